@@ -1,0 +1,46 @@
+#!/usr/bin/env bash
+# Korvanex build driver.
+#   ./build.sh run          install what is missing, build, start Korvanex
+#   ./build.sh test         install what is missing, build with sanitizers, run every test
+#   ./build.sh screenshots  build, then take pictures of the windows under Xvfb into shots/
+#   ./build.sh bench        build optimised, run the benchmarks and the peer comparisons
+set -euo pipefail
+cd "$(dirname "$0")"
+jobs=$(nproc)
+
+configure() { # dir, extra cmake args...
+    local dir=$1; shift
+    cmake -S . -B "$dir" -G Ninja "$@" >/dev/null
+    cmake --build "$dir" -j "$jobs"
+}
+
+case "${1:-}" in
+run)
+    scripts/deps.sh
+    configure build -DCMAKE_BUILD_TYPE=RelWithDebInfo
+    if [ -x build/bin/korvanex ]; then
+        exec build/bin/korvanex
+    fi
+    build/bin/korvanex-cli || true
+    ;;
+test)
+    scripts/deps.sh
+    configure build-test -DCMAKE_BUILD_TYPE=Debug -DKORVANEX_SANITIZE=ON -DKORVANEX_TESTS=ON
+    export ASAN_OPTIONS=detect_leaks=0:abort_on_error=1 UBSAN_OPTIONS=print_stacktrace=1
+    ctest --test-dir build-test --output-on-failure -j "$jobs"
+    ;;
+screenshots)
+    scripts/deps.sh
+    configure build -DCMAKE_BUILD_TYPE=RelWithDebInfo
+    scripts/screenshots.sh build/bin shots
+    ;;
+bench)
+    scripts/deps.sh
+    configure build-bench -DCMAKE_BUILD_TYPE=Release -DKORVANEX_BENCH=ON
+    bench/compare.sh build-bench/bin
+    ;;
+*)
+    echo "usage: $0 run|test|screenshots|bench" >&2
+    exit 2
+    ;;
+esac

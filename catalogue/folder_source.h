@@ -1,0 +1,39 @@
+#pragma once
+
+#include <cstdint>
+#include <string>
+#include <vector>
+
+namespace korvanex {
+
+// Attribute flags of a folder entry, with the values the catalogue's scanning rules use.
+enum EntryAttribute : std::uint32_t {
+    kAttrReadOnly = 0x01,
+    kAttrHidden = 0x02,
+    kAttrSystem = 0x04,
+    kAttrVolumeLabel = 0x08,
+    kAttrDirectory = 0x10,
+    kAttrArchive = 0x20,
+};
+
+// One entry of a folder: its name without folder part, as raw bytes, and its attributes.
+struct DirEntry {
+    std::string name;
+    std::uint32_t attributes = 0;
+};
+
+// The folder enumeration the scanner walks with. Implemented over the real file system in
+// platform/fs and by fakes in tests.
+class FolderEnumerator {
+public:
+    virtual ~FolderEnumerator() = default;
+
+    // Appends to `out` the entries of the folder at nativePath that `mask` admits: an entry is
+    // delivered unless it holds one of the flags hidden, system, volume label or directory that
+    // the mask lacks. "." and ".." are never delivered. A folder that cannot be opened delivers
+    // nothing; an error while reading ends the listing after the entries read so far.
+    virtual void enumerate(const std::string& nativePath, std::uint32_t mask,
+                           std::vector<DirEntry>& out) = 0;
+};
+
+}  // namespace korvanex

@@ -1,0 +1,48 @@
+#pragma once
+
+#include <deque>
+#include <stdexcept>
+#include <string>
+#include <string_view>
+
+namespace korvanex {
+
+// Marker bytes of catalogue lines.
+inline constexpr char kFileLine = 0x01;
+inline constexpr char kFolderLine = 0x02;
+inline constexpr char kZipLine = 0x03;
+inline constexpr char kMemberLine = 0x04;
+
+// A failure of the catalogue layer; what() is the German text shown to the user.
+class CatalogueError : public std::runtime_error {
+public:
+    using std::runtime_error::runtime_error;
+};
+
+// Builds a line: the marker byte, then `text` with each CR and 0x1A byte replaced by "_",
+// since either would cut the line or the whole file for every reader.
+std::string MakeLine(char marker, std::string_view text);
+
+// German text for a system error number, as shown in the error box (ENOSPC gives
+// "Kapazität der Diskette/Festplatte erschöpft"); falls back to strerror for the rest.
+std::string SystemErrorText(int errorNumber);
+
+// A catalogue file being written. Created new, never over an existing file.
+class CatalogueWriter {
+public:
+    // Creates the file at nativePath exclusively. Returns false (and sets errorNumber) when it
+    // exists already or cannot be created.
+    bool createNew(const std::string& nativePath, int& errorNumber);
+
+    // Writes every line in order, each followed by CR LF, and closes the file. Throws
+    // CatalogueError with SystemErrorText of the failure when writing or closing fails; what
+    // was written stays.
+    void writeLinesAndClose(const std::deque<std::string>& lines);
+
+    ~CatalogueWriter();
+
+private:
+    int m_fd = -1;
+};
+
+}  // namespace korvanex

@@ -1,0 +1,43 @@
+#pragma once
+
+#include <string>
+
+namespace korvanex {
+
+// One hit: the line text as the catalogue holds it, the catalogue's description, the folder
+// on the disc (for a member, its archive's path).
+struct ResultRow {
+    std::string name;
+    std::string description;
+    std::string folder;
+};
+
+// The surroundings of one catalogue search: the search window, the command-line tool or a test.
+class SearchHost {
+public:
+    virtual ~SearchHost() = default;
+    // Handles pending user-interface events; called before every line, so it must be cheap.
+    virtual void processPendingEvents() = 0;
+    // True once the user asked to stop the search (Escape).
+    virtual bool stopRequested() = 0;
+    // Appends a row to the result list.
+    virtual void addResultRow(ResultRow row) = 0;
+    // Reports "Konnte <path> nicht öffnen!" (the window shows it in an error box).
+    virtual void showReadError(const std::string& message) = 0;
+};
+
+struct SearchRequest {
+    std::string pattern;      // as typed; "*.*" when the pattern box was empty
+    bool searchInZip = true;  // the options page's switch
+    std::string description;  // column 2 of every row
+};
+
+// Searches one catalogue file. `catalogPath` is the path as registered (it names the file in
+// the failure message); `nativePath` is where it is opened. Streams the file in large blocks,
+// keeps at most the first 64 KiB of a line. Any failure to open or read ends this catalogue
+// with host.showReadError("Konnte " + catalogPath + " nicht öffnen!"); rows already added stay.
+// Never throws for problems with the file.
+void SearchCatalogue(const std::string& catalogPath, const std::string& nativePath,
+                     const SearchRequest& request, SearchHost& host);
+
+}  // namespace korvanex

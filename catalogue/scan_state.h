@@ -1,0 +1,43 @@
+#pragma once
+
+#include <cstdint>
+#include <deque>
+#include <string>
+
+namespace korvanex {
+
+// Opaque handle of a node in the read-CD window's folder tree; kNoNode stands for "none".
+using TreeNode = std::uintptr_t;
+inline constexpr TreeNode kNoNode = 0;
+
+// The scan state that the read-CD window owns and the scanner and ZIP lister work on.
+struct ScanState {
+    bool running = false;            // cleared by the window's cancel: the scan's stop request
+    std::int32_t foundFiles = 0;     // +1 per file line, ZIP line and member line
+    TreeNode currentNode = kNoNode;  // node of the folder being walked
+    std::deque<std::string> lines;   // catalogue lines (marker byte + text), first line at front
+    bool zipOption = false;          // list members of archives named *.ZIP
+};
+
+// The surroundings of a scan: the window's tree, status line and event processing.
+// The read-CD window, the command-line tool and tests each provide one.
+class ScanHost {
+public:
+    virtual ~ScanHost() = default;
+
+    // Adds a node with `text` as last child of `parent` (as last top-level node for kNoNode).
+    virtual TreeNode addTreeNode(TreeNode parent, const std::string& text) = 0;
+    // Expands `node` and every node below it.
+    virtual void expandTreeNode(TreeNode node) = 0;
+    // The parent of `node`, kNoNode for a top-level node.
+    virtual TreeNode treeNodeParent(TreeNode node) = 0;
+    // Replaces the text of the status line.
+    virtual void setStatusLine(const std::string& text) = 0;
+    // Handles pending user-interface events; called after every file and inside archives, so
+    // it must be cheap when nothing is pending. May clear ScanState::running (cancel).
+    virtual void processPendingEvents() = 0;
+    // Shows a failure message in the program's error box (the window) or on standard error.
+    virtual void showError(const std::string& message) = 0;
+};
+
+}  // namespace korvanex
