@@ -8,7 +8,7 @@ packages=(
   qt6-base-dev qt6-multimedia-dev libqt6svg6
   libgtest-dev libgmock-dev libbenchmark-dev
   libmspack-dev libblkid-dev libudev-dev libx11-dev
-  xvfb xauth x11-utils imagemagick fonts-dejavu-core
+  xvfb xauth x11-utils xdotool imagemagick fonts-dejavu-core
   zip unzip xorriso fuseiso fuse3 mscompress
   desktop-file-utils libglib2.0-bin
 )
