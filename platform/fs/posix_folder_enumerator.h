@@ -7,11 +7,16 @@ namespace korvanex {
 // Folder enumeration over opendir/readdir: directory only for real directories (links are
 // never followed), hidden for names beginning with ".", read-only without any write bit,
 // archive for regular files; system and volume label never. Names sorted ASCII
-// case-insensitively, ties by bytes.
+// case-insensitively, ties by bytes, so every mount driver gives the same order.
+// A folder that cannot be opened delivers nothing, a read error ends the listing silently.
 class PosixFolderEnumerator : public FolderEnumerator {
 public:
     void enumerate(const std::string& nativePath, std::uint32_t mask,
                    std::vector<DirEntry>& out) override;
 };
+
+// The order the enumerator delivers in: a before b when a sorts first ignoring ASCII case,
+// equal names (ignoring case) by their bytes.
+bool folderOrderLess(const std::string& a, const std::string& b);
 
 }  // namespace korvanex

@@ -1,0 +1,265 @@
+#include "catalogue/zip_lister.h"
+
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <array>
+#include <cerrno>
+#include <cstring>
+
+#include "catalogue/format.h"
+#include "catalogue/text.h"
+
+namespace korvanex {
+
+namespace {
+
+constexpr std::uint32_t kLocalHeaderSignature = 0x04034B50;
+constexpr std::uint32_t kCentralHeaderSignature = 0x02014B50;
+constexpr std::uint32_t kEndRecordSignature = 0x06054B50;
+// Bytes at the archive's end that member data never reaches: the end record's fixed size.
+constexpr std::int64_t kEndRecordSize = 22;
+constexpr int kMaxSearchSteps = 60000;
+constexpr std::size_t kNameBufferSize = 256;
+constexpr std::size_t kHeaderSize = 26;
+
+// The local header fields after the signature, in archive order.
+struct ZipDirEntry1 {
+    std::uint16_t versionNeeded = 0;
+    std::uint16_t flags = 0;
+    std::uint16_t method = 0;
+    std::uint16_t modTime = 0;
+    std::uint16_t modDate = 0;
+    std::uint32_t crc32 = 0;
+    std::uint32_t compressedSize = 0;
+    std::uint32_t uncompressedSize = 0;
+    std::uint16_t nameLength = 0;
+    std::uint16_t extraLength = 0;
+    std::string name;
+};
+
+std::uint16_t le16(const unsigned char* p) {
+    return static_cast<std::uint16_t>(p[0] | (p[1] << 8));
+}
+std::uint32_t le32(const unsigned char* p) {
+    return static_cast<std::uint32_t>(p[0]) | (static_cast<std::uint32_t>(p[1]) << 8) |
+           (static_cast<std::uint32_t>(p[2]) << 16) | (static_cast<std::uint32_t>(p[3]) << 24);
+}
+
+ZipDirEntry1 parseHeader(const unsigned char* p) {
+    ZipDirEntry1 h;
+    h.versionNeeded = le16(p + 0);
+    h.flags = le16(p + 2);
+    h.method = le16(p + 4);
+    h.modTime = le16(p + 6);
+    h.modDate = le16(p + 8);
+    h.crc32 = le32(p + 10);
+    h.compressedSize = le32(p + 14);
+    h.uncompressedSize = le32(p + 18);
+    h.nameLength = le16(p + 22);
+    h.extraLength = le16(p + 24);
+    return h;
+}
+
+// Reads an archive front to back through one buffer: the walk asks for single bytes and small
+// fields, the file is read in large blocks. Positions are 64-bit and only ever move forward.
+class ArchiveReader {
+public:
+    ~ArchiveReader() {
+        if (m_fd >= 0)
+            ::close(m_fd);
+    }
+
+    // Opens a regular file for reading. Others may go on reading it; nothing locks it.
+    bool open(const std::string& path) {
+        // O_NONBLOCK: a FIFO named like an archive must not hang the scan in open().
+        m_fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NOCTTY | O_NONBLOCK);
+        if (m_fd < 0)
+            return false;
+        struct stat st {};
+        if (::fstat(m_fd, &st) != 0 || !S_ISREG(st.st_mode))
+            return false;
+        m_size = static_cast<std::int64_t>(st.st_size);
+        return true;
+    }
+
+    std::int64_t size() const { return m_size; }
+    std::int64_t position() const { return m_bufStart + static_cast<std::int64_t>(m_bufPos); }
+
+    bool readByte(unsigned char& byte) {
+        if (m_bufPos == m_bufLen && !refill())
+            return false;
+        byte = m_buf[m_bufPos++];
+        return true;
+    }
+
+    // Reads up to n bytes into out; returns how many arrived (fewer only at the end or on error).
+    std::size_t read(unsigned char* out, std::size_t n) {
+        std::size_t done = 0;
+        while (done < n) {
+            if (m_bufPos == m_bufLen && !refill())
+                break;
+            std::size_t chunk = std::min(n - done, m_bufLen - m_bufPos);
+            std::memcpy(out + done, m_buf.data() + m_bufPos, chunk);
+            m_bufPos += chunk;
+            done += chunk;
+        }
+        return done;
+    }
+
+    // Moves forward by n bytes. Fails, leaving the position, when that passes the file's end.
+    bool skip(std::int64_t n) {
+        const std::int64_t target = position() + n;
+        if (n < 0 || target > m_size)
+            return false;
+        const std::int64_t inBuffer = static_cast<std::int64_t>(m_bufLen - m_bufPos);
+        if (n <= inBuffer) {
+            m_bufPos += static_cast<std::size_t>(n);
+        } else {
+            m_bufStart = target;
+            m_bufPos = m_bufLen = 0;
+        }
+        return position() == target;
+    }
+
+private:
+    bool refill() {
+        m_bufStart += static_cast<std::int64_t>(m_bufLen);
+        m_bufPos = m_bufLen = 0;
+        for (;;) {
+            ssize_t got = ::pread(m_fd, m_buf.data(), m_buf.size(), m_bufStart);
+            if (got < 0 && errno == EINTR)
+                continue;
+            if (got <= 0)
+                return false;  // end of file, or a read error such as EIO
+            m_bufLen = static_cast<std::size_t>(got);
+            return true;
+        }
+    }
+
+    int m_fd = -1;
+    std::int64_t m_size = 0;
+    std::int64_t m_bufStart = 0;  // file offset of m_buf[0]
+    std::size_t m_bufLen = 0;
+    std::size_t m_bufPos = 0;
+    std::array<unsigned char, 32 * 1024> m_buf{};
+};
+
+enum class SearchResult { Found, Stopped, Failed };
+
+// Looks for the first local header signature from the front, one byte per step. A step that
+// ends on a mismatching byte goes on after that byte, so 50 50 4B 03 04 is not found.
+SearchResult findFirstLocalHeader(ArchiveReader& in, ScanState& state, ScanHost& host) {
+    static constexpr unsigned char kRest[] = {0x4B, 0x03, 0x04};
+    int steps = 0;
+    for (;;) {
+        host.processPendingEvents();
+        if (!state.running)
+            return SearchResult::Stopped;
+        unsigned char byte = 0;
+        if (!in.readByte(byte))
+            return SearchResult::Failed;
+        if (++steps > kMaxSearchSteps)
+            return SearchResult::Failed;
+        if (byte != 0x50)
+            continue;
+        bool matched = true;
+        for (unsigned char expected : kRest) {
+            if (!in.readByte(byte))
+                return SearchResult::Failed;
+            if (byte != expected) {
+                matched = false;
+                break;
+            }
+        }
+        if (matched)
+            return SearchResult::Found;
+    }
+}
+
+// Reads the member name: at most the name buffer's 256 bytes, the rest of the field skipped.
+// The name ends at its first NUL byte.
+bool readName(ArchiveReader& in, std::uint16_t length, std::string& name) {
+    std::array<unsigned char, kNameBufferSize> buffer{};
+    const std::size_t wanted = std::min<std::size_t>(length, buffer.size());
+    if (in.read(buffer.data(), wanted) != wanted)
+        return false;
+    if (length > wanted && !in.skip(length - static_cast<std::int64_t>(wanted)))
+        return false;
+    const auto* begin = reinterpret_cast<const char*>(buffer.data());
+    const void* nul = std::memchr(begin, 0, wanted);
+    name.assign(begin, nul ? static_cast<const char*>(nul) : begin + wanted);
+    return true;
+}
+
+}  // namespace
+
+ZipWalkResult ListZipMembers(const std::string& displayPath, const std::string& nativePath,
+                             ScanState& state, ScanHost& host, std::int32_t* membersListed) {
+    std::int32_t listed = 0;
+    auto finish = [&](ZipWalkResult result) {
+        if (membersListed)
+            *membersListed = listed;
+        return result;
+    };
+
+    ArchiveReader in;
+    if (!in.open(nativePath)) {
+        host.showError("Kann Datei " + displayPath + " nicht öffnen");
+        return finish(ZipWalkResult::Failed);
+    }
+
+    switch (findFirstLocalHeader(in, state, host)) {
+        case SearchResult::Stopped:
+            return finish(ZipWalkResult::Stopped);
+        case SearchResult::Failed:
+            return finish(ZipWalkResult::Failed);
+        case SearchResult::Found:
+            break;
+    }
+
+    std::uint32_t signature = kLocalHeaderSignature;
+    for (;;) {
+        if (signature == kLocalHeaderSignature) {
+            unsigned char raw[kHeaderSize];
+            if (in.read(raw, kHeaderSize) != kHeaderSize)
+                return finish(ZipWalkResult::Failed);
+            ZipDirEntry1 header = parseHeader(raw);
+            if (!readName(in, header.nameLength, header.name)) {
+                return finish(ZipWalkResult::Failed);
+            }
+
+            state.lines.push_front(MakeLine(kMemberLine, toLowerAscii(header.name)));
+            ++listed;
+            ++state.foundFiles;
+            host.setStatusLine(std::to_string(state.foundFiles) + " Datei(en) gefunden");
+            host.processPendingEvents();
+
+            // Member data may not reach into the end record; all terms are 64-bit, so a size of
+            // 0x80000000 or more cannot wrap around.
+            const std::int64_t extra = header.extraLength;
+            const std::int64_t data = header.compressedSize;
+            if (in.position() + extra + data > in.size() - kEndRecordSize) {
+                return finish(ZipWalkResult::Failed);
+            }
+            if (extra > 0 && !in.skip(extra))
+                return finish(ZipWalkResult::Failed);
+            if (!in.skip(data))
+                return finish(ZipWalkResult::Failed);
+        } else if (signature == kCentralHeaderSignature || signature == kEndRecordSignature) {
+            return finish(ZipWalkResult::Completed);
+        }
+        // Any other value is passed over in 4-byte steps, without processing events.
+
+        if (!state.running)
+            return finish(ZipWalkResult::Stopped);
+        unsigned char next[4];
+        if (in.read(next, 4) != 4)
+            return finish(ZipWalkResult::Failed);
+        signature = le32(next);
+    }
+}
+
+}  // namespace korvanex

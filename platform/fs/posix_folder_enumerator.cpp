@@ -1,0 +1,99 @@
+#include "platform/fs/posix_folder_enumerator.h"
+
+#include <dirent.h>
+#include <fcntl.h>
+#include <sys/stat.h>
+
+#include <algorithm>
+#include <cerrno>
+#include <cstring>
+#include <memory>
+
+namespace korvanex {
+
+namespace {
+
+unsigned char foldAscii(unsigned char c) {
+    return (c >= 'A' && c <= 'Z') ? static_cast<unsigned char>(c - 'A' + 'a') : c;
+}
+
+bool admitted(std::uint32_t attributes, std::uint32_t mask) {
+    constexpr std::uint32_t kExcludable =
+        kAttrHidden | kAttrSystem | kAttrVolumeLabel | kAttrDirectory;
+    return (attributes & kExcludable & ~mask) == 0;
+}
+
+std::uint32_t attributesOf(mode_t mode) {
+    std::uint32_t attributes = 0;
+    if (S_ISDIR(mode))
+        attributes |= kAttrDirectory;
+    if (S_ISREG(mode))
+        attributes |= kAttrArchive;
+    if ((mode & (S_IWUSR | S_IWGRP | S_IWOTH)) == 0)
+        attributes |= kAttrReadOnly;
+    return attributes;
+}
+
+struct DirCloser {
+    void operator()(DIR* dir) const { ::closedir(dir); }
+};
+
+}  // namespace
+
+bool folderOrderLess(const std::string& a, const std::string& b) {
+    const std::size_t n = std::min(a.size(), b.size());
+    for (std::size_t i = 0; i < n; ++i) {
+        const unsigned char ca = foldAscii(static_cast<unsigned char>(a[i]));
+        const unsigned char cb = foldAscii(static_cast<unsigned char>(b[i]));
+        if (ca != cb)
+            return ca < cb;
+    }
+    if (a.size() != b.size())
+        return a.size() < b.size();
+    // std::string compares as unsigned char, so the tie break is by raw bytes.
+    return a < b;
+}
+
+void PosixFolderEnumerator::enumerate(const std::string& nativePath, std::uint32_t mask,
+                                      std::vector<DirEntry>& out) {
+    std::unique_ptr<DIR, DirCloser> dir(::opendir(nativePath.c_str()));
+    if (!dir)
+        return;
+    const int dirFd = ::dirfd(dir.get());
+
+    const std::size_t first = out.size();
+    for (;;) {
+        errno = 0;
+        const dirent* entry = ::readdir(dir.get());
+        if (!entry)
+            break;  // the end, or a read error: both end the listing here
+        const char* name = entry->d_name;
+        if (name[0] == '.' && (name[1] == '\0' || (name[1] == '.' && name[2] == '\0')))
+            continue;
+
+        // Attributes from an fstatat relative to the open folder (no path walk per entry);
+        // lstat semantics, so a link is never a directory. When the entry vanished in between,
+        // the type readdir gave is used if it has one.
+        std::uint32_t attributes = 0;
+        struct stat st {};
+        if (::fstatat(dirFd, name, &st, AT_SYMLINK_NOFOLLOW) == 0) {
+            attributes = attributesOf(st.st_mode);
+        } else if (entry->d_type == DT_DIR) {
+            attributes = kAttrDirectory;
+        } else if (entry->d_type == DT_REG) {
+            attributes = kAttrArchive;
+        } else if (entry->d_type == DT_UNKNOWN) {
+            continue;
+        }
+        if (name[0] == '.')
+            attributes |= kAttrHidden;
+        if (!admitted(attributes, mask))
+            continue;
+        out.push_back(DirEntry{std::string(name), attributes});
+    }
+
+    std::sort(out.begin() + static_cast<std::ptrdiff_t>(first), out.end(),
+              [](const DirEntry& a, const DirEntry& b) { return folderOrderLess(a.name, b.name); });
+}
+
+}  // namespace korvanex
