@@ -30,6 +30,12 @@ public:
     virtual std::optional<QString> saveFileName(QWidget* parent, const QString& filter) = 0;
 };
 
+// A filter of pairs "shown text|pattern[|shown text|pattern...]" in Qt's form
+// "shown text (pattern);;...". A shown text that names its pattern in parentheses already
+// stays as it is: "Text|*.QMV" gives "Text (*.QMV)", "Bilder (*.BMP)|*.BMP" gives
+// "Bilder (*.BMP)".
+QString qtFileFilter(const QString& filter);
+
 // The dialogs in use: the Qt ones unless a test installed others.
 Dialogs& dialogs();
 // Installs `replacement` (not owned); nullptr brings back the Qt dialogs.

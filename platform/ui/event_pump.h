@@ -1,6 +1,7 @@
 #pragma once
 
 #include <chrono>
+#include <functional>
 
 namespace korvanex {
 
@@ -13,9 +14,14 @@ public:
         : m_interval(interval) {}
     void processPendingEvents();
 
+    // Runs `before` each time the pump is about to process events (not on skipped calls), so
+    // a caller can hand over work it batched since the last time.
+    void setBeforeEvents(std::function<void()> before) { m_beforeEvents = std::move(before); }
+
 private:
     std::chrono::microseconds m_interval;
     std::chrono::steady_clock::time_point m_last{};
+    std::function<void()> m_beforeEvents;
 };
 
 }  // namespace korvanex

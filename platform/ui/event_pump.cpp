@@ -1,0 +1,18 @@
+#include "platform/ui/event_pump.h"
+
+#include <QCoreApplication>
+
+namespace korvanex {
+
+void EventPump::processPendingEvents() {
+    const auto now = std::chrono::steady_clock::now();
+    if (m_last != std::chrono::steady_clock::time_point{} && now - m_last < m_interval)
+        return;
+    if (m_beforeEvents)
+        m_beforeEvents();
+    QCoreApplication::processEvents();
+    // Measured after the call: time spent inside handlers does not count as a pause.
+    m_last = std::chrono::steady_clock::now();
+}
+
+}  // namespace korvanex
