@@ -1,7 +1,10 @@
 #pragma once
 
+#include <cstdint>
+#include <optional>
 #include <stdexcept>
 #include <string>
+#include <string_view>
 #include <vector>
 
 namespace korvanex {
@@ -20,6 +23,14 @@ struct RegisterEntry {
     std::string CatalogPath;  // value of CDArchive<NumberText>; empty when missing
 };
 
+// Reads text as a 32-bit signed integer the way the register's number conversion does:
+// optional "+" or "-", then decimal digits, or hex digits after "0x", "0X" or "$"; nothing
+// before or after. Empty, other bytes, or a value outside the 32-bit range: nothing.
+std::optional<std::int32_t> ParseIntegerText(std::string_view text);
+
+// Which number a new entry takes (see the two allocation operations below).
+enum class EntryAllocation { LowestFree, AfterHighest };
+
 // The archive register and the sounds switch in CDArchiv.ini. Every operation opens the file,
 // does its reads and writes, and lets go of it before it returns; nothing is cached.
 class ArchiveRegister {
@@ -35,16 +46,26 @@ public:
     long long LowestFreeEntryNumber() const;
     // One above the highest number in use, at least 1. Throws like LowestFreeEntryNumber.
     long long EntryNumberAfterHighest() const;
-    // Writes CDName<n>=description, then CDArchive<n>=path. Throws RegisterError on a refused
-    // write (the description may then stand without its path).
+    // Writes CDName<n>=description and CDArchive<n>=path. Both keys change in one replace of
+    // the file, so a refused write (RegisterError) leaves neither, never a description
+    // without its path.
     void WriteRegisterEntry(long long number, const std::string& description,
                             const std::string& path) const;
-    // Blanks both keys of the entry; nothing is renumbered.
+    // Allocates a number by `rule` and writes the entry like WriteRegisterEntry, all in one
+    // locked update of the file, so two running copies never hand out the same number.
+    // Returns the number. Throws like the allocation and like WriteRegisterEntry.
+    long long AddRegisterEntry(EntryAllocation rule, const std::string& description,
+                               const std::string& path) const;
+    // Blanks both keys of the entry (in one replace of the file); nothing is renumbered.
+    // Throws RegisterError on a refused write.
     void ClearRegisterEntry(const std::string& numberText) const;
-    // Writes CDName<numberText>=description; the path stays.
+    // Writes CDName<numberText>=description; the path stays. An empty description makes the
+    // entry count as deleted. Throws RegisterError on a refused write.
     void RenameRegisterEntry(const std::string& numberText, const std::string& description) const;
-    // [Sounds] Enabled as integer (decimal or 0x hex); missing or not an integer: on.
+    // [Sounds] Enabled read by ParseIntegerText: on unless it is 0; missing or not an
+    // integer: on.
     bool ReadSoundsEnabled() const;
+    // Writes [Sounds] Enabled as "1" or "0". Throws RegisterError on a refused write.
     void WriteSoundsEnabled(bool on) const;
 
 private:

@@ -1,8 +1,11 @@
 #pragma once
 
+#include <functional>
 #include <string>
 #include <utility>
 #include <vector>
+
+#include "register/ini_document.h"
 
 namespace korvanex {
 
@@ -12,6 +15,11 @@ namespace korvanex {
 // file is created; empty values are kept and keys never removed; names and values are trimmed
 // of blanks on reading. Each write re-reads the file and replaces it atomically (temporary
 // file in the same folder, flush, rename) under an advisory lock.
+//
+// Reads take no lock: since every write replaces the whole file by a rename, a reader always
+// sees one complete version. Writers lock the file itself (flock) and, once they hold the
+// lock, check that the path still names the locked file; a writer that waited while another
+// renamed a new version into place retries on that version, so no write is lost.
 class IniFile {
 public:
     explicit IniFile(std::string path);
@@ -23,6 +31,15 @@ public:
                            const std::string& fallback) const;
     // Writes key=value. Returns false when the file system refuses the write.
     bool writeString(const std::string& section, const std::string& key, const std::string& value);
+
+    // The whole file as it stands; an empty document when it is missing or unreadable.
+    IniDocument read() const;
+
+    // Read-modify-write under the lock: re-reads the file, lets `change` edit it and replaces
+    // the file with the result, so several keys change together or not at all. Returns false
+    // when the file system refuses (read-only file or folder, full disk); the file then stays
+    // as it was. An exception thrown by `change` leaves the file unchanged and propagates.
+    bool update(const std::function<void(IniDocument&)>& change);
 
     const std::string& path() const { return m_path; }
 

@@ -1,0 +1,288 @@
+#include "register/archive_register.h"
+
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <set>
+
+#include "tests/register/test_files.h"
+
+namespace korvanex {
+namespace {
+
+using testing::readFile;
+using testing::runRestricted;
+using testing::TempDir;
+using testing::writeFile;
+
+class RegisterTest : public ::testing::Test {
+protected:
+    TempDir dir;
+    std::string path = dir.file("CDArchiv.ini");
+    ArchiveRegister reg{path};
+};
+
+std::string errorOf(const std::function<void()>& operation) {
+    try {
+        operation();
+    } catch (const RegisterError& e) {
+        return e.what();
+    }
+    return "(no error)";
+}
+
+TEST_F(RegisterTest, LoadSkipsDeletedEntriesAndKeepsFileOrder) {
+    writeFile(path,
+              "[CDNames]\r\nCDName3=Gamma\r\nCDName2=\r\nCDName1=Alpha\r\nCDName123=Omega\r\n"
+              "CDName0=Zeta\r\n"
+              "[CDArchives]\r\nCDArchive1=/a.qmv\r\nCDArchive2=/b.qmv\r\nCDARCHIVE3=/c.qmv\r\n"
+              "CDArchive123=P\r\n");
+    const std::vector<RegisterEntry> entries = reg.LoadArchiveRegister();
+    ASSERT_EQ(entries.size(), 4u);
+    const std::vector<std::vector<std::string>> expected = {{"Gamma", "3", "/c.qmv"},
+                                                            {"Alpha", "1", "/a.qmv"},
+                                                            {"Omega", "123", "P"},
+                                                            {"Zeta", "0", ""}};
+    for (std::size_t i = 0; i < entries.size(); ++i) {
+        EXPECT_EQ(entries[i].Description, expected[i][0]);
+        EXPECT_EQ(entries[i].NumberText, expected[i][1]);
+        EXPECT_EQ(entries[i].CatalogPath, expected[i][2]) << "entry " << i;
+    }
+}
+
+TEST_F(RegisterTest, MissingFileIsAnEmptyRegister) {
+    EXPECT_TRUE(reg.LoadArchiveRegister().empty());
+    EXPECT_EQ(reg.LowestFreeEntryNumber(), 1);
+    EXPECT_EQ(reg.EntryNumberAfterHighest(), 1);
+    EXPECT_TRUE(reg.ReadSoundsEnabled());
+    EXPECT_FALSE(std::filesystem::exists(path));
+}
+
+// The [CDNames] lines of a file and the numbers both allocation rules must give for it.
+struct AllocationCase {
+    const char* name;
+    std::string names;
+    long long lowest;
+    long long afterHighest;
+};
+
+class AllocationTest : public RegisterTest, public ::testing::WithParamInterface<AllocationCase> {};
+
+TEST_P(AllocationTest, BothRules) {
+    const AllocationCase& c = GetParam();
+    writeFile(path, "[CDNames]\r\n" + c.names);
+    EXPECT_EQ(reg.LowestFreeEntryNumber(), c.lowest);
+    EXPECT_EQ(reg.EntryNumberAfterHighest(), c.afterHighest);
+    EXPECT_EQ(reg.AddRegisterEntry(EntryAllocation::LowestFree, "x", "p"), c.lowest);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, AllocationTest,
+    ::testing::Values(
+        AllocationCase{"EmptySection", "", 1, 1},
+        AllocationCase{"GapOfDeletedEntry", "CDName1=A\r\nCDName2=\r\nCDName3=C\r\n", 2, 4},
+        AllocationCase{"HandMadeOrder", "CDName2=B\r\nCDName1=A\r\nCDName3=C\r\n", 4, 4},
+        AllocationCase{"DescendingOrder", "CDName3=C\r\nCDName2=B\r\nCDName1=A\r\n", 4, 4},
+        AllocationCase{"DeletedLastEntryIsReused", "CDName1=A\r\nCDName2=B\r\nCDName3=\r\n", 3, 3},
+        AllocationCase{"ZeroIsPassedOver", "CDName0=Zeta\r\n", 1, 1},
+        AllocationCase{"NegativeIsPassedOver", "CDName-4=N\r\nCDName2=B\r\n", 1, 3},
+        AllocationCase{"OnlyHighNumber", "CDName5=E\r\n", 1, 6},
+        AllocationCase{"PrefixIgnoresCase", "cdname1=A\r\nCdNaMe2=B\r\n", 3, 3},
+        AllocationCase{"OtherKeysPassedOver", "Foo=bar\r\nCDNam=x\r\nCDName1=A\r\n", 2, 2},
+        AllocationCase{"HexNumbers", "CDName0x2=B\r\nCDName$3=C\r\nCDName1=A\r\n", 4, 4},
+        AllocationCase{"DuplicateNumbers", "CDName1=A\r\nCDName1=A2\r\nCDName2=B\r\n", 3, 3},
+        AllocationCase{"NoThreeDigitLimit", "CDName999=A\r\nCDName1000=B\r\n", 1, 1001},
+        AllocationCase{"LargestIntegerDoesNotOverflow", "CDName1=A\r\nCDName2147483647=B\r\n", 2,
+                       2147483648LL}),
+    [](const ::testing::TestParamInfo<AllocationCase>& info) { return info.param.name; });
+
+TEST_F(RegisterTest, ManyEntriesHaveNoLimit) {
+    for (int i = 1; i <= 300; ++i) {
+        ASSERT_EQ(reg.AddRegisterEntry(EntryAllocation::AfterHighest, "D" + std::to_string(i),
+                                       "/p" + std::to_string(i)),
+                  i);
+    }
+    const std::vector<RegisterEntry> entries = reg.LoadArchiveRegister();
+    ASSERT_EQ(entries.size(), 300u);
+    EXPECT_EQ(entries.back().NumberText, "300");
+    EXPECT_EQ(entries.back().CatalogPath, "/p300");
+    reg.ClearRegisterEntry("17");
+    EXPECT_EQ(reg.LowestFreeEntryNumber(), 17);
+    EXPECT_EQ(reg.EntryNumberAfterHighest(), 301);
+}
+
+TEST_F(RegisterTest, KeyWithoutIntegerStopsAllocationBeforeAnyWrite) {
+    const std::vector<std::pair<std::string, std::string>> cases = {
+        {"CDNameX=Hand\r\n", "'X' ist kein gültiger Integerwert"},
+        {"CDName1=A\r\nCDName=B\r\n", "'' ist kein gültiger Integerwert"},
+        {"CDName2147483648=B\r\n", "'2147483648' ist kein gültiger Integerwert"},
+        {"CDName 7=B\r\n", "' 7' ist kein gültiger Integerwert"},
+    };
+    for (const auto& [names, message] : cases) {
+        const std::string before = "[CDNames]\r\n" + names;
+        writeFile(path, before);
+        EXPECT_EQ(errorOf([&] { reg.LowestFreeEntryNumber(); }), message) << names;
+        EXPECT_EQ(errorOf([&] { reg.EntryNumberAfterHighest(); }), message) << names;
+        EXPECT_EQ(errorOf([&] { reg.AddRegisterEntry(EntryAllocation::AfterHighest, "n", "p"); }),
+                  message)
+            << names;
+        EXPECT_EQ(readFile(path), before);
+    }
+    // A deleted entry is not listed, so its key's rest is never read.
+    writeFile(path, "[CDNames]\r\nCDNameX=\r\n");
+    EXPECT_EQ(reg.LowestFreeEntryNumber(), 1);
+}
+
+struct IntegerCase {
+    const char* text;
+    std::optional<std::int32_t> value;
+};
+
+TEST(ParseIntegerText, AcceptsWhatTheNumberConversionAccepts) {
+    const IntegerCase cases[] = {
+        {"12", 12},
+        {"007", 7},
+        {"+7", 7},
+        {"-3", -3},
+        {"0x1F", 31},
+        {"0XfF", 255},
+        {"$10", 16},
+        {"-$10", -16},
+        {"-0x10", -16},
+        {"2147483647", 2147483647},
+        {"-2147483648", -2147483647 - 1},
+        {"0x7FFFFFFF", 2147483647},
+        {"2147483648", std::nullopt},
+        {"0x80000000", std::nullopt},
+        {"99999999999999999999", std::nullopt},
+        {"", std::nullopt},
+        {"-", std::nullopt},
+        {"0x", std::nullopt},
+        {"$", std::nullopt},
+        {"12a", std::nullopt},
+        {"0x1G", std::nullopt},
+        {" 1", std::nullopt},
+        {"1 ", std::nullopt},
+        {"--1", std::nullopt},
+        {"ja", std::nullopt},
+    };
+    for (const IntegerCase& c : cases)
+        EXPECT_EQ(ParseIntegerText(c.text), c.value) << c.text;
+}
+
+TEST_F(RegisterTest, FirstWriteCreatesBothSections) {
+    reg.WriteRegisterEntry(1, "Alpha", "/home/u/ALPHA.QMV");
+    EXPECT_EQ(readFile(path),
+              "[CDNames]\r\nCDName1=Alpha\r\n\r\n[CDArchives]\r\nCDArchive1=/home/u/ALPHA.QMV\r\n");
+}
+
+TEST_F(RegisterTest, RewritingDeletedEntryReplacesItsKeysInPlace) {
+    writeFile(path,
+              "[CDNames]\r\nCDName1=A\r\nCDName2=B\r\nCDName3=\r\n\r\n"
+              "[CDArchives]\r\nCDArchive1=/a\r\nCDArchive2=/b\r\nCDArchive3=\r\n");
+    ASSERT_EQ(reg.EntryNumberAfterHighest(), 3);
+    reg.WriteRegisterEntry(3, "Neu", "/n");
+    EXPECT_EQ(readFile(path),
+              "[CDNames]\r\nCDName1=A\r\nCDName2=B\r\nCDName3=Neu\r\n\r\n"
+              "[CDArchives]\r\nCDArchive1=/a\r\nCDArchive2=/b\r\nCDArchive3=/n\r\n");
+}
+
+TEST_F(RegisterTest, ClearBlanksOnlyTheEntrysTwoKeys) {
+    writeFile(path,
+              "[CDNames]\r\nCDName1=A\r\nCDName123=Omega\r\n"
+              "[CDArchives]\r\nCDArchive1=/a\r\nCDArchive123=P\r\n[Sounds]\r\nEnabled=0\r\n");
+    reg.ClearRegisterEntry("123");
+    EXPECT_EQ(readFile(path),
+              "[CDNames]\r\nCDName1=A\r\nCDName123=\r\n"
+              "[CDArchives]\r\nCDArchive1=/a\r\nCDArchive123=\r\n[Sounds]\r\nEnabled=0\r\n");
+    ASSERT_EQ(reg.LoadArchiveRegister().size(), 1u);
+    EXPECT_EQ(reg.LoadArchiveRegister()[0].NumberText, "1");
+}
+
+TEST_F(RegisterTest, RenameKeepsPathAndEmptyNameDeletes) {
+    reg.WriteRegisterEntry(1, "Alt", "/alt.qmv");
+    reg.WriteRegisterEntry(2, "Zwei", "/zwei.qmv");
+    reg.RenameRegisterEntry("1", "Neu");
+    std::vector<RegisterEntry> entries = reg.LoadArchiveRegister();
+    ASSERT_EQ(entries.size(), 2u);
+    EXPECT_EQ(entries[0].Description, "Neu");
+    EXPECT_EQ(entries[0].CatalogPath, "/alt.qmv");
+
+    reg.RenameRegisterEntry("1", "");
+    entries = reg.LoadArchiveRegister();
+    ASSERT_EQ(entries.size(), 1u);
+    EXPECT_EQ(entries[0].Description, "Zwei");
+    EXPECT_NE(readFile(path).find("CDArchive1=/alt.qmv\r\n"), std::string::npos);
+    EXPECT_EQ(reg.LowestFreeEntryNumber(), 1);
+}
+
+TEST_F(RegisterTest, RefusedWritesThrowAndChangeNothing) {
+    const std::string before = "[CDNames]\r\nCDName1=A\r\n[CDArchives]\r\nCDArchive1=/a\r\n";
+    writeFile(path, before);
+    ::chmod(path.c_str(), 0444);
+    const std::string expected = "Kann nicht nach " + path + " schreiben";
+    const std::vector<std::function<void()>> operations = {
+        [&] { reg.WriteRegisterEntry(2, "B", "/b"); },
+        [&] { reg.AddRegisterEntry(EntryAllocation::LowestFree, "B", "/b"); },
+        [&] { reg.ClearRegisterEntry("1"); },
+        [&] { reg.RenameRegisterEntry("1", "Neu"); },
+        [&] { reg.WriteSoundsEnabled(false); },
+    };
+    for (std::size_t i = 0; i < operations.size(); ++i) {
+        const int result =
+            runRestricted([&] { return errorOf(operations[i]) == expected ? 0 : 1; });
+        EXPECT_EQ(result, 0) << "operation " << i;
+    }
+    EXPECT_EQ(readFile(path), before);
+}
+
+TEST_F(RegisterTest, SoundsValues) {
+    const std::vector<std::pair<std::string, bool>> cases = {
+        {"[Sounds]\r\nEnabled=0\r\n", false}, {"[Sounds]\r\nEnabled=0x0\r\n", false},
+        {"[sounds]\r\nenabled=0\r\n", false}, {"[Sounds]\r\nEnabled= 0 \r\n", false},
+        {"[Sounds]\r\nEnabled=1\r\n", true},  {"[Sounds]\r\nEnabled=0x10\r\n", true},
+        {"[Sounds]\r\nEnabled=ja\r\n", true}, {"[Sounds]\r\nEnabled=\r\n", true},
+        {"[Sounds]\r\nEnabled=-1\r\n", true}, {"[Sounds]\r\n", true},
+        {"[CDNames]\r\nEnabled=0\r\n", true},
+    };
+    for (const auto& [file, on] : cases) {
+        writeFile(path, file);
+        EXPECT_EQ(reg.ReadSoundsEnabled(), on) << file;
+    }
+    writeFile(path, "[CDNames]\r\nCDName1=A\r\n");
+    reg.WriteSoundsEnabled(false);
+    EXPECT_FALSE(reg.ReadSoundsEnabled());
+    reg.WriteSoundsEnabled(true);
+    EXPECT_EQ(readFile(path), "[CDNames]\r\nCDName1=A\r\n\r\n[Sounds]\r\nEnabled=1\r\n");
+}
+
+TEST_F(RegisterTest, TwoCopiesAddingAtOnceNeverShareANumber) {
+    constexpr int kAddsPerCopy = 60;
+    std::vector<pid_t> copies;
+    for (const char* copy : {"a", "b"}) {
+        copies.push_back(testing::startChild([&, copy] {
+            ArchiveRegister mine(path);
+            for (int i = 0; i < kAddsPerCopy; ++i) {
+                const auto rule =
+                    i % 2 ? EntryAllocation::LowestFree : EntryAllocation::AfterHighest;
+                mine.AddRegisterEntry(rule, copy + std::to_string(i), "/p");
+            }
+            return 0;
+        }));
+    }
+    for (const pid_t copy : copies)
+        EXPECT_EQ(testing::waitChild(copy), 0);
+    const std::vector<RegisterEntry> entries = reg.LoadArchiveRegister();
+    std::set<std::string> numbers;
+    std::set<std::string> descriptions;
+    for (const RegisterEntry& e : entries) {
+        numbers.insert(e.NumberText);
+        descriptions.insert(e.Description);
+    }
+    EXPECT_EQ(entries.size(), 2u * kAddsPerCopy);
+    EXPECT_EQ(numbers.size(), 2u * kAddsPerCopy);
+    EXPECT_EQ(descriptions.size(), 2u * kAddsPerCopy);
+}
+
+}  // namespace
+}  // namespace korvanex
