@@ -1,0 +1,296 @@
+#include "catalogue/scanner.h"
+
+#include <unistd.h>
+
+#include <filesystem>
+#include <map>
+
+#include <gtest/gtest.h>
+
+#include "catalogue/format.h"
+#include "platform/fs/posix_folder_enumerator.h"
+#include "scan_fixtures.h"
+
+namespace korvanex::testing {
+namespace {
+
+std::string fileLine(const std::string& t) {
+    return line(kFileLine, t);
+}
+std::string folderLine(const std::string& t) {
+    return line(kFolderLine, t);
+}
+std::string zipLine(const std::string& t) {
+    return line(kZipLine, t);
+}
+std::string memberLine(const std::string& t) {
+    return line(kMemberLine, t);
+}
+
+// Scans a real fixture tree through the real folder enumeration.
+class ScannerTest : public ::testing::Test {
+protected:
+    ScannerTest() { state.running = true; }
+
+    void scan(const std::string& drive = "D:") {
+        DriveScanner scanner(state, host, folders);
+        scanner.Scan(drive, root.str());
+    }
+    std::vector<std::string> lines() const { return {state.lines.begin(), state.lines.end()}; }
+
+    // PAKET.ZIP made by the zip tool, holding A.TXT and then bilder/B.BMP.
+    void makePaket(const std::string& relative) {
+        staging.write("A.TXT", "hello");
+        staging.write("bilder/B.BMP", "bmpdata!");
+        const std::string target = (root.path() / relative).string();
+        std::filesystem::create_directories(std::filesystem::path(target).parent_path());
+        runIn(staging.str(), "zip -q -X '" + target + "' A.TXT bilder/B.BMP");
+    }
+
+    TempDir root;
+    TempDir staging;
+    ScanState state;
+    FakeScanHost host{state};
+    PosixFolderEnumerator folders;
+};
+
+class WorkedExampleTest : public ScannerTest {
+protected:
+    void SetUp() override {
+        root.write("README.TXT");
+        root.write("SETUP.EXE");
+        root.write("DATEN/LIESMICH.TXT");
+        makePaket("DATEN/PAKET.ZIP");
+        root.write("LEER/UNTER/X.DAT");
+    }
+};
+
+TEST_F(WorkedExampleTest, ZipOptionOn) {
+    state.zipOption = true;
+    scan();
+    EXPECT_EQ(lines(), (std::vector<std::string>{
+                           folderLine("D:\\"),
+                           fileLine("setup.exe"),
+                           fileLine("readme.txt"),
+                           folderLine("D:\\LEER\\UNTER\\"),
+                           fileLine("x.dat"),
+                           folderLine("D:\\DATEN\\"),
+                           zipLine("paket.zip"),
+                           memberLine("bilder/b.bmp"),
+                           memberLine("a.txt"),
+                           fileLine("liesmich.txt"),
+                       }));
+    EXPECT_EQ(state.foundFiles, 7);
+    EXPECT_EQ(host.statusLines.back(), "7 Datei(en) gefunden");
+    EXPECT_TRUE(host.errors.empty());
+
+    // Tree: DATEN and LEER top level in enumeration order, UNTER below LEER, all expanded.
+    ASSERT_EQ(host.nodes.size(), 3u);
+    EXPECT_EQ(host.nodes[0].text, "DATEN");
+    EXPECT_EQ(host.nodes[0].parent, kNoNode);
+    EXPECT_EQ(host.nodes[1].text, "LEER");
+    EXPECT_EQ(host.nodes[1].parent, kNoNode);
+    EXPECT_EQ(host.nodes[2].text, "UNTER");
+    EXPECT_EQ(host.nodes[2].parent, 2u);
+    for (const auto& node : host.nodes)
+        EXPECT_TRUE(node.expanded) << node.text;
+    EXPECT_EQ(state.currentNode, kNoNode);  // back at the root after the walk
+}
+
+TEST_F(WorkedExampleTest, ZipOptionOff) {
+    scan();
+    EXPECT_EQ(lines(), (std::vector<std::string>{
+                           folderLine("D:\\"),
+                           fileLine("setup.exe"),
+                           fileLine("readme.txt"),
+                           folderLine("D:\\LEER\\UNTER\\"),
+                           fileLine("x.dat"),
+                           folderLine("D:\\DATEN\\"),
+                           fileLine("paket.zip"),
+                           fileLine("liesmich.txt"),
+                       }));
+    EXPECT_EQ(state.foundFiles, 5);
+}
+
+TEST_F(ScannerTest, StatusAndEventsAfterEveryFile) {
+    root.write("A");
+    root.write("B");
+    root.write("C");
+    scan();
+    EXPECT_EQ(host.statusLines,
+              (std::vector<std::string>{"1 Datei(en) gefunden", "2 Datei(en) gefunden",
+                                        "3 Datei(en) gefunden"}));
+    EXPECT_EQ(host.events, 3);
+}
+
+TEST_F(ScannerTest, HiddenFoldersSkippedHiddenFilesListed) {
+    root.write(".versteckt/GEHEIM.TXT");
+    root.write(".versteckt/TIEF/NOCH.TXT");
+    root.write("SICHTBAR/.profil");
+    scan();
+    EXPECT_EQ(lines(),
+              (std::vector<std::string>{folderLine("D:\\SICHTBAR\\"), fileLine(".profil")}));
+    ASSERT_EQ(host.nodes.size(), 1u);
+    EXPECT_EQ(host.nodes[0].text, "SICHTBAR");
+}
+
+TEST_F(ScannerTest, ZipRuleNeedsUpperCaseExtensionAndOption) {
+    makePaket("ARCHIV.ZIP");
+    std::filesystem::copy_file(root.path() / "ARCHIV.ZIP", root.path() / "Archiv.Zip");
+    std::filesystem::copy_file(root.path() / "ARCHIV.ZIP", root.path() / "archiv.zip");
+    std::filesystem::copy_file(root.path() / "ARCHIV.ZIP", root.path() / "ZIP.ZIP.txt");
+
+    struct Row {
+        bool zipOption;
+        std::vector<std::string> expected;
+    };
+    // Enumeration order: ARCHIV.ZIP, Archiv.Zip, archiv.zip, ZIP.ZIP.txt.
+    const Row rows[] = {
+        {true,
+         {folderLine("D:\\"), fileLine("zip.zip.txt"), fileLine("archiv.zip"),
+          fileLine("archiv.zip"), zipLine("archiv.zip"), memberLine("bilder/b.bmp"),
+          memberLine("a.txt")}},
+        {false,
+         {folderLine("D:\\"), fileLine("zip.zip.txt"), fileLine("archiv.zip"),
+          fileLine("archiv.zip"), fileLine("archiv.zip")}},
+    };
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.zipOption ? "option on" : "option off");
+        state = ScanState{};
+        state.running = true;
+        state.zipOption = row.zipOption;
+        scan();
+        EXPECT_EQ(lines(), row.expected);
+        EXPECT_EQ(state.foundFiles, static_cast<std::int32_t>(row.expected.size()) - 1);
+    }
+}
+
+TEST_F(ScannerTest, FailedZipWalkKeepsScanning) {
+    // BROKEN.ZIP lists one member, then its data runs past the end; JUNK.ZIP has no header at
+    // all; LINK.ZIP cannot be opened. The scan goes on with every following entry.
+    root.write("A/BROKEN.ZIP", localHeader("Teil.txt", "", 5000));
+    root.write("A/JUNK.ZIP", std::string(100, 'j'));
+    ASSERT_EQ(::symlink("nirgendwo", (root.path() / "A/LINK.ZIP").c_str()), 0);
+    root.write("A/ZZZ.TXT");
+    root.write("B/LETZTE.TXT");
+    state.zipOption = true;
+    scan();
+    EXPECT_EQ(lines(), (std::vector<std::string>{
+                           folderLine("D:\\B\\"),
+                           fileLine("letzte.txt"),
+                           folderLine("D:\\A\\"),
+                           fileLine("zzz.txt"),
+                           fileLine("link.zip"),
+                           fileLine("junk.zip"),
+                           zipLine("broken.zip"),
+                           memberLine("teil.txt"),
+                       }));
+    EXPECT_EQ(state.foundFiles, 6);  // the member, each archive once, two plain files
+    EXPECT_EQ(host.errors, std::vector<std::string>{"Kann Datei D:\\A\\LINK.ZIP nicht öffnen"});
+    for (const auto& node : host.nodes)
+        EXPECT_TRUE(node.expanded) << node.text;
+}
+
+TEST_F(ScannerTest, NativeNamesWithBackslashAndColonAreWalked) {
+    root.write("a\\b:c/Datei.txt");
+    scan("E:");
+    EXPECT_EQ(lines(),
+              (std::vector<std::string>{folderLine("E:\\A\\B:C\\"), fileLine("datei.txt")}));
+}
+
+TEST_F(ScannerTest, LinkedFolderIsAFileNotAWalk) {
+    root.write("ECHT/X.TXT");
+    ASSERT_EQ(::symlink(".", (root.path() / "ECHT/SCHLEIFE").c_str()), 0);
+    scan();
+    EXPECT_EQ(lines(), (std::vector<std::string>{folderLine("D:\\ECHT\\"), fileLine("x.txt"),
+                                                 fileLine("schleife")}));
+}
+
+TEST_F(ScannerTest, NoMediumScansNothing) {
+    DriveScanner scanner(state, host, folders);
+    scanner.Scan("D:", "");
+    EXPECT_TRUE(state.lines.empty());
+    EXPECT_EQ(host.events, 0);
+}
+
+TEST_F(ScannerTest, ClearedFlagScansNothing) {
+    root.write("DIR/A.TXT");
+    state.running = false;
+    scan();
+    EXPECT_TRUE(state.lines.empty());
+    EXPECT_TRUE(host.nodes.empty());
+}
+
+// Cancelling at any event leaves the state as the cancel made it and touches nothing after.
+TEST_F(ScannerTest, CancelAtEveryEventLeavesStateEmpty) {
+    root.write("README.TXT");
+    root.write("DATEN/LIESMICH.TXT");
+    makePaket("DATEN/PAKET.ZIP");
+    root.write("DATEN/SPAET.ZIP", std::string(300, 'x') + localHeader("M") + endRecord());
+    // Fails right after its member's event: a cancel handled there must still add nothing.
+    root.write("DATEN/KAPUTT.ZIP", localHeader("T", "", 5000));
+    root.write("LEER/UNTER/X.DAT");
+
+    state.zipOption = true;
+    scan();
+    const int total = host.events;
+    ASSERT_GT(total, 300);  // the late archive's search steps are events too
+
+    for (int at = 1; at <= total; ++at) {
+        SCOPED_TRACE("cancel at event " + std::to_string(at));
+        ScanState run;
+        run.running = true;
+        run.zipOption = true;
+        FakeScanHost cancelling(run);
+        cancelling.cancelAtEvent(at);
+        DriveScanner(run, cancelling, folders).Scan("D:", root.str());
+        ASSERT_EQ(cancelling.events, at);
+        ASSERT_TRUE(run.lines.empty());
+        ASSERT_TRUE(cancelling.nodes.empty());
+        ASSERT_EQ(run.foundFiles, 0);
+        ASSERT_EQ(cancelling.callsAfterCancel, 0);
+    }
+}
+
+// Entry attributes that the real file system never reports: a fake enumeration that applies
+// the mask rule to a fixed table.
+class TableEnumerator : public FolderEnumerator {
+public:
+    std::map<std::string, std::vector<DirEntry>> folders;
+
+    void enumerate(const std::string& nativePath, std::uint32_t mask,
+                   std::vector<DirEntry>& out) override {
+        constexpr std::uint32_t kExcludable =
+            kAttrHidden | kAttrSystem | kAttrVolumeLabel | kAttrDirectory;
+        for (const DirEntry& e : folders[nativePath]) {
+            if ((e.attributes & kExcludable & ~mask) == 0)
+                out.push_back(e);
+        }
+    }
+};
+
+TEST(ScannerAttributes, HiddenAndSystemFoldersSkippedTheirFilesListed) {
+    TableEnumerator table;
+    table.folders["/cd/"] = {{"HIDDEN", kAttrDirectory | kAttrHidden},
+                             {"SYSTEM", kAttrDirectory | kAttrSystem},
+                             {"WALKED", kAttrDirectory | kAttrReadOnly},
+                             {"LABEL", kAttrVolumeLabel},
+                             {"H.SYS", kAttrHidden | kAttrSystem | kAttrArchive},
+                             {"R.TXT", kAttrReadOnly}};
+    table.folders["/cd/HIDDEN/"] = {{"IN_HIDDEN", kAttrArchive}};
+    table.folders["/cd/SYSTEM/"] = {{"IN_SYSTEM", kAttrArchive}};
+    table.folders["/cd/WALKED/"] = {{"IN_WALKED", kAttrArchive}};
+
+    ScanState state;
+    state.running = true;
+    FakeScanHost host(state);
+    DriveScanner(state, host, table).Scan("D:", "/cd");
+    EXPECT_EQ(std::vector<std::string>(state.lines.begin(), state.lines.end()),
+              (std::vector<std::string>{folderLine("D:\\"), fileLine("r.txt"), fileLine("h.sys"),
+                                        folderLine("D:\\WALKED\\"), fileLine("in_walked")}));
+    ASSERT_EQ(host.nodes.size(), 1u);
+    EXPECT_EQ(host.nodes[0].text, "WALKED");
+}
+
+}  // namespace
+}  // namespace korvanex::testing
