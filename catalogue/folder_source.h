@@ -34,6 +34,16 @@ public:
     // nothing; an error while reading ends the listing after the entries read so far.
     virtual void enumerate(const std::string& nativePath, std::uint32_t mask,
                            std::vector<DirEntry>& out) = 0;
+
+    // Like enumerate for a caller that looks only at the flags in `wanted`: flags outside it
+    // may be reported absent where finding them costs extra work per entry (read-only needs a
+    // status call per file; directory and hidden come with the listing). The mask rule applies
+    // in full. By default the same as enumerate.
+    virtual void enumerateFor(const std::string& nativePath, std::uint32_t mask,
+                              std::uint32_t wanted, std::vector<DirEntry>& out) {
+        (void)wanted;
+        enumerate(nativePath, mask, out);
+    }
 };
 
 }  // namespace korvanex

@@ -16,6 +16,10 @@ namespace {
 constexpr std::uint32_t kBothPassesMask =
     kAttrReadOnly | kAttrHidden | kAttrSystem | kAttrDirectory | kAttrArchive;
 
+// The flags the passes look at; read-only never keeps an entry out of either pass.
+constexpr std::uint32_t kScanLooksAt =
+    kAttrHidden | kAttrSystem | kAttrVolumeLabel | kAttrDirectory;
+
 // What the folder pass's mask (directory only) admits and walks: directories that are neither
 // hidden nor system and whose name does not begin with a full stop.
 bool isWalkedFolder(const DirEntry& entry) {
@@ -69,7 +73,7 @@ void DriveScanner::ScanFolder(const std::string& folderPath, const std::string& 
 
     std::vector<DirEntry> entries;
     if (!native.empty())
-        m_folders.enumerate(native, kBothPassesMask, entries);
+        m_folders.enumerateFor(native, kBothPassesMask, kScanLooksAt, entries);
 
     // Folder pass: subfolders before the folder's own files.
     for (const DirEntry& entry : entries) {

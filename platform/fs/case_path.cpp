@@ -43,7 +43,7 @@ std::string resolvePathCase(const std::string& path) {
     std::string resolved;
     std::size_t pos = 0;
     if (!path.empty() && path[0] == '/') {
-        resolved = "/";
+        resolved.push_back('/');
         pos = 1;
     }
     bool searching = true;  // once a component matches nothing, the rest is kept as given

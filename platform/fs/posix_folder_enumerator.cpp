@@ -56,10 +56,16 @@ bool folderOrderLess(const std::string& a, const std::string& b) {
 
 void PosixFolderEnumerator::enumerate(const std::string& nativePath, std::uint32_t mask,
                                       std::vector<DirEntry>& out) {
+    enumerateFor(nativePath, mask, ~std::uint32_t{0}, out);
+}
+
+void PosixFolderEnumerator::enumerateFor(const std::string& nativePath, std::uint32_t mask,
+                                         std::uint32_t wanted, std::vector<DirEntry>& out) {
     std::unique_ptr<DIR, DirCloser> dir(::opendir(nativePath.c_str()));
     if (!dir)
         return;
     const int dirFd = ::dirfd(dir.get());
+    const bool wantReadOnly = (wanted & kAttrReadOnly) != 0;
 
     const std::size_t first = out.size();
     for (;;) {
@@ -71,12 +77,14 @@ void PosixFolderEnumerator::enumerate(const std::string& nativePath, std::uint32
         if (name[0] == '.' && (name[1] == '\0' || (name[1] == '.' && name[2] == '\0')))
             continue;
 
-        // Attributes from an fstatat relative to the open folder (no path walk per entry);
-        // lstat semantics, so a link is never a directory. When the entry vanished in between,
-        // the type readdir gave is used if it has one.
+        // The type from the listing where it has one and nothing else is wanted; otherwise an
+        // fstatat relative to the open folder (no path walk per entry). Both have lstat
+        // semantics, so a link is never a directory. An entry that vanished in between is left
+        // out unless the listing gave its type.
         std::uint32_t attributes = 0;
         struct stat st {};
-        if (::fstatat(dirFd, name, &st, AT_SYMLINK_NOFOLLOW) == 0) {
+        if ((wantReadOnly || entry->d_type == DT_UNKNOWN) &&
+            ::fstatat(dirFd, name, &st, AT_SYMLINK_NOFOLLOW) == 0) {
             attributes = attributesOf(st.st_mode);
         } else if (entry->d_type == DT_DIR) {
             attributes = kAttrDirectory;

@@ -13,6 +13,10 @@ class PosixFolderEnumerator : public FolderEnumerator {
 public:
     void enumerate(const std::string& nativePath, std::uint32_t mask,
                    std::vector<DirEntry>& out) override;
+    // Without read-only in `wanted`, entries whose type the listing gives are not looked up
+    // one by one: the flag is then never set.
+    void enumerateFor(const std::string& nativePath, std::uint32_t mask, std::uint32_t wanted,
+                      std::vector<DirEntry>& out) override;
 };
 
 // The order the enumerator delivers in: a before b when a sorts first ignoring ASCII case,

@@ -59,6 +59,18 @@ TEST_F(EnumeratorTest, SortedWithAttributes) {
     EXPECT_EQ(actual, expected);
 }
 
+TEST_F(EnumeratorTest, WithoutReadOnlyWantedOnlyThatFlagIsMissing) {
+    std::vector<DirEntry> quick;
+    PosixFolderEnumerator().enumerateFor(dir.str(), 0x37, kAttrDirectory | kAttrHidden, quick);
+    const std::vector<DirEntry> full = list(0x37);
+    ASSERT_EQ(quick.size(), full.size());
+    for (std::size_t i = 0; i < full.size(); ++i) {
+        EXPECT_EQ(quick[i].name, full[i].name);
+        EXPECT_EQ(quick[i].attributes, full[i].attributes & ~std::uint32_t{kAttrReadOnly})
+            << full[i].name;
+    }
+}
+
 TEST_F(EnumeratorTest, MaskKeepsOutWhatItLacks) {
     struct Row {
         std::uint32_t mask;
