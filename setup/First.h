@@ -1,0 +1,100 @@
+#pragma once
+
+#include <QString>
+#include <QWidget>
+
+#include <string>
+
+#include "platform/install/dde_conversation.h"
+#include "setup/Install.h"
+
+class QCheckBox;
+class QFrame;
+class QGroupBox;
+class QLabel;
+class QLineEdit;
+class QProgressBar;
+class QPushButton;
+class QTextEdit;
+
+namespace korvanex {
+
+class DirectoryListBox;
+class DriveComboBox;
+class TForm1;
+
+// The default folder to install into: /opt for root, else the user's home folder; empty when
+// neither can be told.
+std::string programFilesDir();
+
+// The installer's wizard: welcome, licence, options, target folder, summary, installing, done.
+// Its state lives in its controls; exactly one page panel is visible at a time.
+class TForm2 : public QWidget {
+    Q_OBJECT
+public:
+    // `backdrop` is the installer's main window (not owned): its chaser is stopped on the
+    // folder page, and closing the wizard closes it.
+    explicit TForm2(TForm1& backdrop, QWidget* parent = nullptr);
+    ~TForm2() override;
+
+    // Creates the folder chain for `folderText`; a relative text lies below the root of the
+    // drive box's drive. False when a level could not be created.
+    bool CreateDir(const QString& folderText);
+    // Copies the installation files from `sourceFolder` into `targetFolder` (both ending in
+    // "/"), driving ProgressBar1. False when any file failed.
+    bool LZDekomp(const QString& sourceFolder, const QString& targetFolder);
+
+    // Pages.
+    QWidget* Panel1;  // welcome
+    QWidget* Panel3;  // licence
+    QWidget* Panel4;  // options
+    QWidget* Panel5;  // folder
+    QWidget* Panel6;  // summary
+    QWidget* Panel7;  // installing
+    QWidget* Panel8;  // done
+    // The side picture above every page.
+    QFrame* Panel2;
+    QLabel* Image1;
+
+    QLabel* Label2;        // welcome text
+    QTextEdit* Memo1;      // licence
+    QCheckBox* CheckBox2;  // group option
+    QLineEdit* Edit1;      // target folder
+    DirectoryListBox* DirectoryListBox1;
+    DriveComboBox* DriveComboBox1;
+    QGroupBox* GroupBox1;
+    QLabel* Label15;             // summary folder
+    QCheckBox* CheckBox4;        // summary option, the one the installation reads
+    QProgressBar* ProgressBar1;  // files
+    QProgressBar* ProgressBar2;  // shortcuts
+
+    QPushButton* Button1;  // cancel / finish
+    QPushButton* Button2;  // back
+    QPushButton* Button3;  // next
+
+    DdeClientConv DdeClientConv1{"progman", ""};
+
+    // The summary's folder text: whole up to 35 characters, else "..." and the last 33.
+    static QString summaryFolderText(const QString& folder);
+
+public slots:
+    void Button1Click();
+    void Button2Click();
+    void Button3Click();
+    void DirectoryListBox1Change();
+
+protected:
+    void closeEvent(QCloseEvent* event) override;
+
+private:
+    void FormCreate();
+    void FormClose();
+    void createPages();
+    void showPage(QWidget* page);
+    void installationStep();
+    void errorBox(const QString& text);
+
+    TForm1& m_backdrop;
+};
+
+}  // namespace korvanex

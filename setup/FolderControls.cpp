@@ -1,0 +1,198 @@
+#include "setup/FolderControls.h"
+
+#include <QApplication>
+#include <QDir>
+#include <QFile>
+#include <QStyle>
+
+#include <unistd.h>
+
+#include <algorithm>
+
+#include "platform/drives/drive_table.h"
+#include "platform/ui/dialogs.h"
+
+namespace korvanex {
+
+namespace {
+
+constexpr int kPathRole = Qt::UserRole;
+constexpr int kIndent = 10;
+
+std::string bytes(const QString& path) {
+    return QFile::encodeName(path).toStdString();
+}
+QString text(const std::string& path) {
+    return QFile::decodeName(QByteArray::fromStdString(path));
+}
+
+QString upperAscii(QString value) {
+    for (QChar& c : value)
+        if (c >= u'a' && c <= u'z')
+            c = QChar(c.unicode() - 'a' + 'A');
+    return value;
+}
+
+// The drive box's text for a drive, as the drive lists of both programs show it.
+QString entryText(const Drive& drive) {
+    const QString letter = QString(QChar(drive.letter)) + ':';
+    const QString label = upperAscii(text(drive.label));
+    switch (drive.type) {
+        case DriveType::Removable:
+            return letter;
+        case DriveType::Remote:
+            if (!drive.networkName.empty())
+                return letter + ' ' + upperAscii(text(drive.networkName));
+            return letter + " [" + label + ']';
+        case DriveType::Fixed:
+        case DriveType::CdRom:
+        case DriveType::RamDisk:
+            return letter + " [" + label + ']';
+        default:
+            return {};
+    }
+}
+
+}  // namespace
+
+DirectoryListBox::DirectoryListBox(QWidget* parent) : QListWidget(parent) {
+    connect(this, &QListWidget::itemActivated, this, &DirectoryListBox::activate);
+}
+
+QString DirectoryListBox::driveRoot() const {
+    const char letter = driveTable().letterOf(bytes(m_directory));
+    const auto drive = driveTable().drive(letter);
+    if (!drive || drive->root.empty())
+        return QStringLiteral("/");
+    return text(drive->root);
+}
+
+bool DirectoryListBox::setDirectory(const QString& path) {
+    if (path.isEmpty())
+        return false;
+    const QString clean = QDir::cleanPath(QDir(QDir::currentPath()).absoluteFilePath(path));
+    if (::chdir(bytes(clean).c_str()) != 0)
+        return false;
+    const bool differs = clean != m_directory;
+    m_directory = clean;
+    rebuild();
+    if (differs)
+        emit changed();
+    return true;
+}
+
+void DirectoryListBox::rebuild() {
+    clear();
+    const QIcon open = style()->standardIcon(QStyle::SP_DirOpenIcon);
+    const QIcon closed = style()->standardIcon(QStyle::SP_DirClosedIcon);
+
+    // The chain from the drive's root down to the current folder.
+    const QString root = driveRoot();
+    QStringList chain{root};
+    QString rest = m_directory.mid(root.size());
+    QString path = root;
+    for (const QString& part : rest.split('/', Qt::SkipEmptyParts)) {
+        path = path.endsWith('/') ? path + part : path + '/' + part;
+        chain << path;
+    }
+    int depth = 0;
+    for (const QString& folder : chain) {
+        const QString name = depth == 0 ? folder : folder.section('/', -1);
+        auto* item = new QListWidgetItem(open, QString(depth * 2, ' ') + name, this);
+        item->setData(kPathRole, folder);
+        ++depth;
+    }
+    QStringList subfolders =
+        QDir(m_directory).entryList(QDir::Dirs | QDir::NoDotAndDotDot, QDir::NoSort);
+    std::sort(subfolders.begin(), subfolders.end(), [](const QString& a, const QString& b) {
+        const int c = a.compare(b, Qt::CaseInsensitive);
+        return c != 0 ? c < 0 : a < b;
+    });
+    for (const QString& name : subfolders) {
+        const QString folder =
+            m_directory.endsWith('/') ? m_directory + name : m_directory + '/' + name;
+        auto* item = new QListWidgetItem(closed, QString(depth * 2, ' ') + name, this);
+        item->setData(kPathRole, folder);
+    }
+    setCurrentRow(depth - 1);
+}
+
+void DirectoryListBox::activate(QListWidgetItem* item) {
+    if (!item)
+        return;
+    const QString folder = item->data(kPathRole).toString();
+    if (folder != m_directory && !setDirectory(folder))
+        dialogs().messageBox(
+            window(), QStringLiteral("Fehler"),
+            QStringLiteral("Das Verzeichnis %1 kann nicht geöffnet werden!").arg(folder),
+            BoxIcon::Error, {BoxButton::Ok});
+}
+
+DriveComboBox::DriveComboBox(QWidget* parent) : QComboBox(parent) {
+    char current[4096];
+    if (::getcwd(current, sizeof current))
+        m_drive = driveTable().letterOf(current);
+    fillDriveEntries();
+    showDrive(m_drive);
+    connect(this, &QComboBox::activated, this, &DriveComboBox::picked);
+}
+
+void DriveComboBox::setDirList(DirectoryListBox* list) {
+    m_dirList = list;
+}
+
+void DriveComboBox::fillDriveEntries() {
+    clear();
+    const QIcon disk = style()->standardIcon(QStyle::SP_DriveHDIcon);
+    const QIcon cd = style()->standardIcon(QStyle::SP_DriveCDIcon);
+    const QIcon floppy = style()->standardIcon(QStyle::SP_DriveFDIcon);
+    const QIcon net = style()->standardIcon(QStyle::SP_DriveNetIcon);
+    for (const Drive& drive : driveTable().drives()) {
+        const QString entry = entryText(drive);
+        if (entry.isEmpty())
+            continue;
+        const QIcon& icon = drive.type == DriveType::CdRom       ? cd
+                            : drive.type == DriveType::Removable ? floppy
+                            : drive.type == DriveType::Remote    ? net
+                                                                 : disk;
+        addItem(icon, entry, QChar(drive.letter));
+    }
+}
+
+void DriveComboBox::showDrive(char letter) {
+    if (letter >= 'a' && letter <= 'z')
+        letter = static_cast<char>(letter - 'a' + 'A');
+    const int index = findData(QChar(letter));
+    if (index >= 0) {
+        m_drive = letter;
+        setCurrentIndex(index);
+    }
+}
+
+bool DriveComboBox::chooseDrive(char letter) {
+    if (letter >= 'a' && letter <= 'z')
+        letter = static_cast<char>(letter - 'a' + 'A');
+    const auto drive = driveTable().drive(letter);
+    const bool moved =
+        drive && !drive->root.empty() && (!m_dirList || m_dirList->setDirectory(text(drive->root)));
+    if (moved)
+        m_drive = letter;
+    showDrive(m_drive);
+    return moved;
+}
+
+void DriveComboBox::picked(int index) {
+    const QString data = itemData(index).toString();
+    if (data.isEmpty())
+        return;
+    const char letter = data.at(0).toLatin1();
+    if (letter == m_drive)
+        return;
+    if (!chooseDrive(letter))
+        dialogs().messageBox(
+            window(), QStringLiteral("Fehler"),
+            QStringLiteral("Das Laufwerk %1: ist nicht bereit!").arg(QChar(letter)), BoxIcon::Error,
+            {BoxButton::Ok});
+}
+
+}  // namespace korvanex
