@@ -66,6 +66,11 @@ struct AllocationCase {
     long long afterHighest;
 };
 
+// Keeps the test names short in listings.
+void PrintTo(const AllocationCase& c, std::ostream* os) {
+    *os << c.name;
+}
+
 class AllocationTest : public RegisterTest, public ::testing::WithParamInterface<AllocationCase> {};
 
 TEST_P(AllocationTest, BothRules) {

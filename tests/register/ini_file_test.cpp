@@ -32,6 +32,11 @@ struct WriteCase {
     std::string after;
 };
 
+// Keeps the test names short in listings.
+void PrintTo(const WriteCase& c, std::ostream* os) {
+    *os << c.name;
+}
+
 class IniWriteTest : public IniFileTest, public ::testing::WithParamInterface<WriteCase> {};
 
 TEST_P(IniWriteTest, LeavesExactBytes) {
@@ -150,6 +155,11 @@ struct RefusedCase {
     mode_t fileMode;
     mode_t folderMode;
 };
+
+// Keeps the test names short in listings.
+void PrintTo(const RefusedCase& c, std::ostream* os) {
+    *os << c.name;
+}
 
 class IniRefusedWriteTest : public IniFileTest,
                             public ::testing::WithParamInterface<RefusedCase> {};

@@ -1,0 +1,60 @@
+#pragma once
+
+#include <stdexcept>
+#include <string>
+#include <vector>
+
+namespace korvanex::cli {
+
+// Exit codes of korvanex-cli.
+inline constexpr int kExitOk = 0;
+inline constexpr int kExitFailure = 1;  // also "no hit" and "no match"
+inline constexpr int kExitUsage = 2;
+inline constexpr int kExitInterrupted = 130;
+
+// A wrong call: the message goes to standard error with the usage text, exit 2.
+class UsageError : public std::runtime_error {
+public:
+    using std::runtime_error::runtime_error;
+};
+
+// A failed command: the German message goes to standard error, exit 1.
+class CommandError : public std::runtime_error {
+public:
+    using std::runtime_error::runtime_error;
+};
+
+// Lets Ctrl+C end a scan or search at its next check instead of killing the program.
+void installInterruptHandler();
+bool interruptRequested();
+
+// The file name of `path` without folder and without its extension (from its last full stop).
+std::string descriptionFromPath(const std::string& path);
+
+// The register file used when no --settings is given: CDArchiv.ini in the program's folder,
+// found without regard to letter case when it exists.
+std::string defaultSettingsPath();
+
+struct ScanOptions {
+    bool zip = false;
+    std::string drive = "D:";  // letter and colon, upper case
+    std::string folder;
+    std::string catalog;
+};
+// Walks the folder and writes the new catalogue file. Throws CommandError.
+int runScan(const ScanOptions& options);
+
+struct SearchOptions {
+    bool zip = true;
+    std::string settings;  // register used when no catalogue is given
+    std::string pattern;
+    std::vector<std::string> catalogs;
+};
+// Prints the hits as name TAB description TAB folder; exit 0 with hits, 1 without.
+int runSearch(const SearchOptions& options);
+
+// list | add CATALOG [DESCRIPTION] | remove NUMBER | rename NUMBER DESCRIPTION.
+// `arguments` starts with the sub-command. Throws UsageError and CommandError.
+int runRegister(const std::string& settings, const std::vector<std::string>& arguments);
+
+}  // namespace korvanex::cli

@@ -1,0 +1,181 @@
+// korvanex-cli: catalogues folders, searches catalogues and keeps the archive register from a
+// terminal or a script. Bytes go in and out unconverted; messages are German, on stderr.
+
+#include <csignal>
+#include <cstdio>
+#include <map>
+#include <optional>
+#include <set>
+#include <string>
+#include <vector>
+
+#include "catalogue/matcher.h"
+#include "cli/commands.h"
+
+namespace korvanex::cli {
+
+namespace {
+
+constexpr const char* kUsage =
+    "Aufruf:\n"
+    "  korvanex-cli scan [--zip] [--drive X:] ORDNER KATALOG\n"
+    "  korvanex-cli search [--no-zip] [--settings INI] MUSTER [KATALOG...]\n"
+    "  korvanex-cli match NAME MUSTER\n"
+    "  korvanex-cli register [--settings INI] list | add KATALOG [BESCHREIBUNG]\n"
+    "                        | remove NUMMER | rename NUMMER BESCHREIBUNG\n"
+    "\n"
+    "scan     liest ORDNER als Stammordner des Laufwerks X: (Vorgabe D:) ein und legt die\n"
+    "         neue Katalogdatei KATALOG an; --zip listet auch den Inhalt von *.ZIP-Archiven.\n"
+    "search   durchsucht die Kataloge (ohne Angabe alle Einträge des Registers) und gibt je\n"
+    "         Treffer Name, Beschreibung und Ordner getrennt durch Tabulatoren aus.\n"
+    "match    prüft, ob NAME auf MUSTER passt (Rückgabewert 0) oder nicht (1).\n"
+    "register zeigt und ändert das Archivregister (Vorgabe: CDArchiv.ini im Programmordner).\n"
+    "\n"
+    "Ein Argument \"--\" beendet die Optionen.\n";
+
+volatile std::sig_atomic_t g_interrupted = 0;
+
+extern "C" void onInterrupt(int) {
+    g_interrupted = 1;
+}
+
+// The arguments after the command: options (any place before "--"), then the rest in order.
+struct ParsedArguments {
+    std::set<std::string> flags;
+    std::map<std::string, std::string> values;
+    std::vector<std::string> positional;
+};
+
+ParsedArguments parseArguments(int argc, char** argv, const std::set<std::string>& flags,
+                               const std::set<std::string>& valued) {
+    ParsedArguments parsed;
+    bool optionsEnded = false;
+    for (int i = 2; i < argc; ++i) {
+        const std::string arg = argv[i];
+        if (optionsEnded || arg.size() < 2 || arg.compare(0, 2, "--") != 0) {
+            parsed.positional.push_back(arg);
+            continue;
+        }
+        if (arg == "--") {
+            optionsEnded = true;
+            continue;
+        }
+        const std::size_t eq = arg.find('=');
+        const std::string name = arg.substr(0, eq);
+        if (flags.count(name)) {
+            if (eq != std::string::npos)
+                throw UsageError("Option " + name + " nimmt keinen Wert");
+            parsed.flags.insert(name);
+        } else if (valued.count(name)) {
+            if (eq != std::string::npos) {
+                parsed.values[name] = arg.substr(eq + 1);
+            } else if (i + 1 < argc) {
+                parsed.values[name] = argv[++i];
+            } else {
+                throw UsageError("Option " + name + " braucht einen Wert");
+            }
+        } else {
+            throw UsageError("Unbekannte Option: " + arg);
+        }
+    }
+    return parsed;
+}
+
+// "d", "D" or "d:" become "D:"; anything else is refused.
+std::string parseDrive(const std::string& text) {
+    const bool letter =
+        !text.empty() && ((text[0] >= 'A' && text[0] <= 'Z') || (text[0] >= 'a' && text[0] <= 'z'));
+    if (!letter || text.size() > 2 || (text.size() == 2 && text[1] != ':')) {
+        throw UsageError("Ungültiges Laufwerk: " + text + " (erwartet wird etwa D:)");
+    }
+    const char upper = text[0] >= 'a' ? static_cast<char>(text[0] - 'a' + 'A') : text[0];
+    return std::string(1, upper) + ":";
+}
+
+void requirePositional(const ParsedArguments& parsed, std::size_t low, std::size_t high) {
+    if (parsed.positional.size() < low || parsed.positional.size() > high) {
+        throw UsageError("Falsche Anzahl von Argumenten");
+    }
+}
+
+std::string settingsOf(const ParsedArguments& parsed) {
+    const auto it = parsed.values.find("--settings");
+    return it != parsed.values.end() ? it->second : defaultSettingsPath();
+}
+
+int run(int argc, char** argv) {
+    if (argc < 2)
+        throw UsageError("Kein Befehl angegeben");
+    const std::string command = argv[1];
+    if (command == "--help" || command == "-h" || command == "help") {
+        std::fputs(kUsage, stdout);
+        return kExitOk;
+    }
+    if (command == "scan") {
+        const ParsedArguments parsed = parseArguments(argc, argv, {"--zip"}, {"--drive"});
+        requirePositional(parsed, 2, 2);
+        ScanOptions options;
+        options.zip = parsed.flags.count("--zip") > 0;
+        if (const auto it = parsed.values.find("--drive"); it != parsed.values.end()) {
+            options.drive = parseDrive(it->second);
+        }
+        options.folder = parsed.positional[0];
+        options.catalog = parsed.positional[1];
+        return runScan(options);
+    }
+    if (command == "search") {
+        const ParsedArguments parsed = parseArguments(argc, argv, {"--no-zip"}, {"--settings"});
+        requirePositional(parsed, 1, static_cast<std::size_t>(-1));
+        SearchOptions options;
+        options.zip = parsed.flags.count("--no-zip") == 0;
+        options.pattern = parsed.positional[0];
+        options.catalogs.assign(parsed.positional.begin() + 1, parsed.positional.end());
+        // The register is only read when no catalogue is named.
+        if (options.catalogs.empty())
+            options.settings = settingsOf(parsed);
+        return runSearch(options);
+    }
+    if (command == "match") {
+        const ParsedArguments parsed = parseArguments(argc, argv, {}, {});
+        requirePositional(parsed, 2, 2);
+        return MatchName(parsed.positional[0], parsed.positional[1]) ? kExitOk : kExitFailure;
+    }
+    if (command == "register") {
+        const ParsedArguments parsed = parseArguments(argc, argv, {}, {"--settings"});
+        return runRegister(settingsOf(parsed), parsed.positional);
+    }
+    throw UsageError("Unbekannter Befehl: " + command);
+}
+
+}  // namespace
+
+void installInterruptHandler() {
+    struct sigaction action {};
+    action.sa_handler = onInterrupt;
+    sigemptyset(&action.sa_mask);
+    sigaction(SIGINT, &action, nullptr);
+    sigaction(SIGTERM, &action, nullptr);
+}
+
+bool interruptRequested() {
+    return g_interrupted != 0;
+}
+
+}  // namespace korvanex::cli
+
+int main(int argc, char** argv) {
+    using namespace korvanex::cli;
+    installInterruptHandler();
+    try {
+        return run(argc, argv);
+    } catch (const UsageError& e) {
+        std::fprintf(stderr, "korvanex-cli: %s\n\n%s", e.what(), kUsage);
+        return kExitUsage;
+    } catch (const CommandError& e) {
+        std::fprintf(stderr, "%s\n", e.what());
+        return kExitFailure;
+    } catch (const std::exception& e) {
+        std::fprintf(stderr, "Fehler: %s\n", e.what());
+        return kExitFailure;
+    }
+}

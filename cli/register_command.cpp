@@ -1,0 +1,115 @@
+#include <sys/stat.h>
+
+#include <cstdio>
+
+#include "cli/commands.h"
+#include "platform/fs/case_path.h"
+#include "platform/fs/program_folder.h"
+#include "register/archive_register.h"
+
+namespace korvanex::cli {
+
+namespace {
+
+char lowerAscii(char c) {
+    return (c >= 'A' && c <= 'Z') ? static_cast<char>(c - 'A' + 'a') : c;
+}
+
+bool sameNumberText(const std::string& a, const std::string& b) {
+    if (a.size() != b.size())
+        return false;
+    for (std::size_t i = 0; i < a.size(); ++i) {
+        if (lowerAscii(a[i]) != lowerAscii(b[i]))
+            return false;
+    }
+    return true;
+}
+
+void requireCount(const std::vector<std::string>& arguments, std::size_t low, std::size_t high) {
+    if (arguments.size() < low || arguments.size() > high) {
+        throw UsageError("Falsche Anzahl von Argumenten für \"register " + arguments[0] + "\"");
+    }
+}
+
+// Blanking or renaming the keys of a number that is not listed would only add dead keys.
+void requireListed(const ArchiveRegister& reg, const std::string& numberText) {
+    for (const RegisterEntry& entry : reg.LoadArchiveRegister()) {
+        if (sameNumberText(entry.NumberText, numberText))
+            return;
+    }
+    throw CommandError("Kein Eintrag mit der Nummer " + numberText + " in " +
+                       reg.SettingsFilePath());
+}
+
+void printField(const std::string& text) {
+    std::fwrite(text.data(), 1, text.size(), stdout);
+}
+
+}  // namespace
+
+std::string descriptionFromPath(const std::string& path) {
+    const std::size_t slash = path.rfind('/');
+    std::string name = slash == std::string::npos ? path : path.substr(slash + 1);
+    const std::size_t dot = name.rfind('.');
+    if (dot != std::string::npos)
+        name.erase(dot);
+    return name;
+}
+
+std::string defaultSettingsPath() {
+    std::string folder = programFolder();
+    if (folder.empty() || folder.back() != '/')
+        folder += '/';
+    return resolvePathCase(folder + "CDArchiv.ini");
+}
+
+int runRegister(const std::string& settings, const std::vector<std::string>& arguments) {
+    if (arguments.empty())
+        throw UsageError("Kein Register-Befehl angegeben");
+    const ArchiveRegister reg(settings);
+    const std::string& command = arguments[0];
+    try {
+        if (command == "list") {
+            requireCount(arguments, 1, 1);
+            for (const RegisterEntry& entry : reg.LoadArchiveRegister()) {
+                printField(entry.NumberText);
+                std::fputc('\t', stdout);
+                printField(entry.Description);
+                std::fputc('\t', stdout);
+                printField(entry.CatalogPath);
+                std::fputc('\n', stdout);
+            }
+            if (std::fflush(stdout) != 0) {
+                throw CommandError("Das Register konnte nicht ausgegeben werden");
+            }
+        } else if (command == "add") {
+            requireCount(arguments, 2, 3);
+            const std::string& path = arguments[1];
+            const std::string description =
+                arguments.size() == 3 ? arguments[2] : descriptionFromPath(path);
+            // An empty description is how the register marks a deleted entry.
+            if (description.empty())
+                throw UsageError("Die Beschreibung darf nicht leer sein");
+            struct stat st;
+            if (::stat(resolvePathCase(path).c_str(), &st) != 0 || !S_ISREG(st.st_mode)) {
+                throw CommandError("Katalogdatei " + path + " nicht gefunden");
+            }
+            reg.AddRegisterEntry(EntryAllocation::AfterHighest, description, path);
+        } else if (command == "remove") {
+            requireCount(arguments, 2, 2);
+            requireListed(reg, arguments[1]);
+            reg.ClearRegisterEntry(arguments[1]);
+        } else if (command == "rename") {
+            requireCount(arguments, 3, 3);
+            requireListed(reg, arguments[1]);
+            reg.RenameRegisterEntry(arguments[1], arguments[2]);
+        } else {
+            throw UsageError("Unbekannter Register-Befehl: " + command);
+        }
+    } catch (const RegisterError& e) {
+        throw CommandError(e.what());
+    }
+    return kExitOk;
+}
+
+}  // namespace korvanex::cli

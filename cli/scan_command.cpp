@@ -1,0 +1,129 @@
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <chrono>
+#include <cstdio>
+#include <vector>
+
+#include "catalogue/format.h"
+#include "catalogue/scanner.h"
+#include "cli/commands.h"
+#include "platform/fs/case_path.h"
+#include "platform/fs/posix_folder_enumerator.h"
+
+namespace korvanex::cli {
+
+namespace {
+
+// The scan's surroundings on a terminal: the folder tree only needs parents for the walk back
+// up, the running count goes to standard error while that is a terminal, and Ctrl+C stops.
+class TerminalScanHost : public ScanHost {
+public:
+    explicit TerminalScanHost(ScanState& state) : m_state(state), m_tty(::isatty(2) == 1) {}
+
+    TreeNode addTreeNode(TreeNode parent, const std::string&) override {
+        m_parents.push_back(parent);
+        return m_parents.size();  // handles start at 1; 0 is kNoNode
+    }
+    void expandTreeNode(TreeNode) override {}
+    TreeNode treeNodeParent(TreeNode node) override {
+        return node == kNoNode ? kNoNode : m_parents[node - 1];
+    }
+
+    void setStatusLine(const std::string& text) override {
+        m_status = text;
+        if (!m_tty)
+            return;
+        // Redrawing for every file would make the terminal the bottleneck of a large scan.
+        const auto now = std::chrono::steady_clock::now();
+        if (now - m_lastShown < std::chrono::milliseconds(50))
+            return;
+        m_lastShown = now;
+        showStatus();
+    }
+
+    void processPendingEvents() override {
+        if (interruptRequested())
+            m_state.running = false;
+    }
+
+    void showError(const std::string& message) override {
+        if (m_tty && !m_status.empty())
+            std::fputs("\r\033[K", stderr);
+        std::fprintf(stderr, "%s\n", message.c_str());
+        if (m_tty)
+            showStatus();
+    }
+
+    // Leaves the last count standing on its own line.
+    void finish() {
+        if (m_tty && !m_status.empty()) {
+            showStatus();
+            std::fputc('\n', stderr);
+        }
+    }
+
+private:
+    void showStatus() {
+        std::fprintf(stderr, "\r%s", m_status.c_str());
+        std::fflush(stderr);
+    }
+
+    ScanState& m_state;
+    const bool m_tty;
+    std::vector<TreeNode> m_parents;
+    std::string m_status;
+    std::chrono::steady_clock::time_point m_lastShown{};
+};
+
+bool exists(const std::string& path) {
+    struct stat st;
+    return ::lstat(path.c_str(), &st) == 0;
+}
+
+}  // namespace
+
+int runScan(const ScanOptions& options) {
+    const std::string root = resolvePathCase(options.folder);
+    struct stat st;
+    if (::stat(root.c_str(), &st) != 0 || !S_ISDIR(st.st_mode)) {
+        throw CommandError("Ordner " + options.folder + " nicht gefunden");
+    }
+    // Checked before the walk so that no time is lost; names that differ only in letter case
+    // count as the same file, as everywhere else in the program.
+    const std::string alreadyThere = "Die Datei " + options.catalog + " existiert bereits";
+    if (exists(resolvePathCase(options.catalog)))
+        throw CommandError(alreadyThere);
+
+    ScanState state;
+    state.running = true;
+    state.zipOption = options.zip;
+    TerminalScanHost host(state);
+    PosixFolderEnumerator folders;
+    DriveScanner(state, host, folders).Scan(options.drive, root);
+    host.finish();
+    if (interruptRequested()) {
+        std::fputs("Abgebrochen\n", stderr);
+        return kExitInterrupted;
+    }
+
+    CatalogueWriter writer;
+    int error = 0;
+    // The exclusive create is what guarantees that no catalogue is ever overwritten.
+    if (!writer.createNew(options.catalog, error)) {
+        if (error == EEXIST)
+            throw CommandError(alreadyThere);
+        throw CommandError("Kann " + options.catalog + " nicht anlegen: " + SystemErrorText(error));
+    }
+    try {
+        writer.writeLinesAndClose(state.lines);
+    } catch (const CatalogueError& e) {
+        // A cut-off catalogue would look complete to every later search.
+        ::unlink(options.catalog.c_str());
+        throw CommandError("Kann nicht nach " + options.catalog + " schreiben: " + e.what());
+    }
+    return kExitOk;
+}
+
+}  // namespace korvanex::cli

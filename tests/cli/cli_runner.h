@@ -1,0 +1,66 @@
+#pragma once
+
+#include <string>
+#include <vector>
+
+namespace korvanex::clitest {
+
+// What one run of a program left: its exit code (-1 when it did not exit normally) and
+// everything it wrote.
+struct RunResult {
+    int exitCode = -1;
+    std::string out;
+    std::string err;
+};
+
+struct RunOptions {
+    std::string program = KORVANEX_CLI;
+    std::string workingFolder;      // empty: the test's own
+    bool stderrIsTerminal = false;  // standard error on a pseudo terminal
+    bool unprivileged = false;      // as root, run as "nobody" so that permissions apply
+};
+
+// Runs program with args (args[0] is the first argument, not the program name).
+RunResult run(const std::vector<std::string>& args, const RunOptions& options = {});
+
+// Runs a tool such as zip in `folder`; fails the current test when it does not exit with 0.
+void runTool(const std::vector<std::string>& command, const std::string& folder);
+
+// A fresh folder under /tmp, removed with everything in it at the end of the test.
+class TempDir {
+public:
+    TempDir();
+    ~TempDir();
+    TempDir(const TempDir&) = delete;
+    TempDir& operator=(const TempDir&) = delete;
+    const std::string& path() const { return m_path; }
+    // path() + "/" + relative.
+    std::string operator/(const std::string& relative) const { return m_path + "/" + relative; }
+
+private:
+    std::string m_path;
+};
+
+void makeFolder(const std::string& path);  // with every missing parent
+void writeFile(const std::string& path, const std::string& bytes);
+std::string readFile(const std::string& path);
+bool fileExists(const std::string& path);
+
+// Catalogue lines: marker byte, then text.
+inline std::string file(const std::string& text) {
+    return "\x01" + text;
+}
+inline std::string folder(const std::string& text) {
+    return "\x02" + text;
+}
+inline std::string zip(const std::string& text) {
+    return "\x03" + text;
+}
+inline std::string member(const std::string& text) {
+    return "\x04" + text;
+}
+
+// Joins catalogue lines, each ended by CR LF.
+std::string catalogueBytes(const std::vector<std::string>& lines);
+
+}  // namespace korvanex::clitest

@@ -1,0 +1,151 @@
+#include <gtest/gtest.h>
+#include <sys/stat.h>
+
+#include <filesystem>
+
+#include "tests/cli/cli_runner.h"
+
+namespace korvanex::clitest {
+namespace {
+
+class RegisterCliTest : public ::testing::Test {
+protected:
+    TempDir dir;
+    std::string ini = dir / "CDArchiv.ini";
+
+    RunResult reg(std::vector<std::string> args, const RunOptions& options = {}) {
+        args.insert(args.begin(), {"register", "--settings", ini});
+        return run(args, options);
+    }
+    std::string catalogue(const std::string& name) {
+        const std::string path = dir / name;
+        writeFile(path, catalogueBytes({folder("D:\\"), file(name)}));
+        return path;
+    }
+};
+
+TEST_F(RegisterCliTest, AddListRemoveRenameKeepTheFileInShape) {
+    const std::string alpha = catalogue("Alpha.qmv");
+    const std::string b = catalogue("b.qmv");
+    const std::string c = catalogue("c.QMV");
+    EXPECT_EQ(reg({"add", alpha}).exitCode, 0);
+    EXPECT_EQ(reg({"add", b, "Zweite CD"}).exitCode, 0);
+
+    RunResult list = reg({"list"});
+    EXPECT_EQ(list.exitCode, 0);
+    EXPECT_EQ(list.out, "1\tAlpha\t" + alpha + "\n2\tZweite CD\t" + b + "\n");
+
+    EXPECT_EQ(reg({"remove", "1"}).exitCode, 0);
+    EXPECT_TRUE(fileExists(alpha));          // only the entry goes
+    EXPECT_EQ(reg({"add", c}).exitCode, 0);  // after the highest, not into the gap
+    EXPECT_EQ(reg({"rename", "3", "Dritte"}).exitCode, 0);
+    EXPECT_EQ(readFile(ini),
+              "[CDNames]\r\nCDName1=\r\nCDName2=Zweite CD\r\nCDName3=Dritte\r\n\r\n"
+              "[CDArchives]\r\nCDArchive1=\r\nCDArchive2=" +
+                  b + "\r\nCDArchive3=" + c + "\r\n");
+    list = reg({"list"});
+    EXPECT_EQ(list.out, "2\tZweite CD\t" + b + "\n3\tDritte\t" + c + "\n");
+
+    // The highest entry deleted: its number is handed out again, its keys reused in place.
+    EXPECT_EQ(reg({"remove", "3"}).exitCode, 0);
+    EXPECT_EQ(reg({"add", alpha, "Wieder"}).exitCode, 0);
+    EXPECT_EQ(readFile(ini),
+              "[CDNames]\r\nCDName1=\r\nCDName2=Zweite CD\r\nCDName3=Wieder\r\n\r\n"
+              "[CDArchives]\r\nCDArchive1=\r\nCDArchive2=" +
+                  b + "\r\nCDArchive3=" + alpha + "\r\n");
+}
+
+TEST_F(RegisterCliTest, RefusedCommandsLeaveTheFileAlone) {
+    const std::string alpha = catalogue("alpha.qmv");
+    ASSERT_EQ(reg({"add", alpha}).exitCode, 0);
+    ASSERT_EQ(reg({"add", alpha, "Zwei"}).exitCode, 0);
+    ASSERT_EQ(reg({"remove", "2"}).exitCode, 0);
+    const std::string before = readFile(ini);
+
+    struct Case {
+        std::vector<std::string> args;
+        int exitCode;
+        std::string err;  // empty: only the exit code is checked
+    };
+    const Case cases[] = {
+        {{"remove", "9"}, 1, "Kein Eintrag mit der Nummer 9 in " + ini + "\n"},
+        {{"rename", "2", "Neu"}, 1, "Kein Eintrag mit der Nummer 2 in " + ini + "\n"},
+        {{"add", dir / "fehlt.qmv"},
+         1,
+         "Katalogdatei " + (dir / "fehlt.qmv") + " nicht gefunden\n"},
+        {{"add", alpha, ""}, 2, ""},
+        {{}, 2, ""},
+        {{"list", "extra"}, 2, ""},
+        {{"rename", "1"}, 2, ""},
+        {{"purge"}, 2, ""},
+        {{"list", "--zip"}, 2, ""},
+    };
+    for (const Case& c : cases) {
+        const RunResult result = reg(c.args);
+        EXPECT_EQ(result.exitCode, c.exitCode) << ::testing::PrintToString(c.args);
+        if (!c.err.empty()) {
+            EXPECT_EQ(result.err, c.err);
+        }
+        EXPECT_EQ(readFile(ini), before);
+    }
+}
+
+TEST_F(RegisterCliTest, RegisterErrorsBecomeMessages) {
+    const std::string alpha = catalogue("alpha.qmv");
+    const std::string handEdited = "[CDNames]\r\nCDName1=A\r\nCDNameX=Hand\r\n";
+    writeFile(ini, handEdited);
+    RunResult result = reg({"add", alpha});
+    EXPECT_EQ(result.exitCode, 1);
+    EXPECT_EQ(result.err, "'X' ist kein g\xc3\xbcltiger Integerwert\n");
+    EXPECT_EQ(readFile(ini), handEdited);
+
+    writeFile(ini, "[CDNames]\r\nCDName1=A\r\n");
+    ::chmod(ini.c_str(), 0444);
+    RunOptions asNobody;
+    asNobody.unprivileged = true;
+    for (const std::vector<std::string>& args :
+         {std::vector<std::string>{"add", alpha}, {"remove", "1"}, {"rename", "1", "B"}}) {
+        result = reg(args, asNobody);
+        EXPECT_EQ(result.exitCode, 1);
+        EXPECT_EQ(result.err, "Kann nicht nach " + ini + " schreiben\n");
+    }
+    EXPECT_EQ(readFile(ini), "[CDNames]\r\nCDName1=A\r\n");
+}
+
+TEST_F(RegisterCliTest, DefaultRegisterLiesBesideTheProgram) {
+    const std::string alpha = catalogue("alpha.qmv");
+    for (const char* existing : {"", "cdarchiv.ini"}) {
+        const std::string bin = dir / (std::string("bin") + (*existing ? "2" : "1"));
+        makeFolder(bin);
+        std::filesystem::copy_file(KORVANEX_CLI, bin + "/korvanex-cli");
+        if (*existing)
+            writeFile(bin + "/" + existing, "[CDNames]\r\nCDName4=Vier\r\n");
+        RunOptions copy;
+        copy.program = bin + "/korvanex-cli";
+        EXPECT_EQ(run({"register", "add", alpha}, copy).exitCode, 0);
+        const RunResult list = run({"register", "list"}, copy);
+        if (*existing) {
+            EXPECT_EQ(list.out, "4\tVier\t\n5\talpha\t" + alpha + "\n");
+            EXPECT_FALSE(fileExists(bin + "/CDArchiv.ini"));
+        } else {
+            EXPECT_EQ(list.out, "1\talpha\t" + alpha + "\n");
+            EXPECT_TRUE(fileExists(bin + "/CDArchiv.ini"));
+        }
+    }
+}
+
+TEST_F(RegisterCliTest, ScannedDiscFoundThroughTheRegister) {
+    const std::string disc = dir / "disc";
+    makeFolder(disc + "/FOTOS");
+    writeFile(disc + "/FOTOS/URLAUB.JPG", "");
+    writeFile(disc + "/INFO.TXT", "");
+    const std::string cat = dir / "Urlaub 2024.qmv";
+    ASSERT_EQ(run({"scan", "--drive", "F:", disc, cat}).exitCode, 0);
+    ASSERT_EQ(reg({"add", cat}).exitCode, 0);
+    const RunResult result = run({"search", "--settings", ini, "*.jpg"});
+    EXPECT_EQ(result.exitCode, 0) << result.err;
+    EXPECT_EQ(result.out, "urlaub.jpg\tUrlaub 2024\tF:\\FOTOS\\\n");
+}
+
+}  // namespace
+}  // namespace korvanex::clitest
