@@ -1,0 +1,581 @@
+#include "read_cd_window/Unit1.h"
+
+#include <QBitmap>
+#include <QFile>
+#include <QKeyEvent>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPainter>
+#include <QScreen>
+#include <QStatusBar>
+#include <QToolButton>
+#include <QTreeWidget>
+
+#include <unordered_map>
+
+#include "catalogue/format.h"
+#include "catalogue/scanner.h"
+#include "catalogue/text.h"
+#include "platform/drives/drive_table.h"
+#include "platform/fs/posix_folder_enumerator.h"
+#include "platform/fs/program_folder.h"
+#include "platform/ui/application.h"
+#include "platform/ui/dialogs.h"
+#include "platform/ui/event_pump.h"
+#include "platform/ui/text_codec.h"
+#include "read_cd_window/DCB.h"
+#include "read_cd_window/bit_btn.h"
+#include "read_cd_window/catalogue_name.h"
+#include "register/archive_register.h"
+
+namespace korvanex {
+
+namespace {
+
+const QString kReadCaption = QStringLiteral("&CD Struktur einlesen");
+const QString kSaveCaption = QStringLiteral("&Dateiliste speichern");
+const QString kReadHint = QStringLiteral("Einlesen der CD-Dateistruktur");
+const QString kSaveHint = QStringLiteral("Archiviere CD Struktur");
+const QString kFoundSuffix = QStringLiteral(" Datei(en) gefunden");
+const QString kCatalogueFilter = QStringLiteral("CD-Struktur Datei (*.QMV)|*.QMV");
+
+constexpr int kDesignWidth = 571;
+constexpr int kDesignHeight = 311;
+constexpr int kTopPanelHeight = 57;
+constexpr int kStatusHeight = 22;
+
+QPixmap picture(const char* name) {
+    return QPixmap(QStringLiteral(":/read_cd_window/") + QLatin1String(name));
+}
+
+// An image list entry: the picture with its key colour made transparent.
+QPixmap keyedOut(const QPixmap& source, QColor key) {
+    QPixmap image = source;
+    image.setMask(image.createMaskFromColor(key, Qt::MaskInColor));
+    return image;
+}
+
+QIcon nodeIcon(const QPixmap& image) {
+    QIcon icon;
+    icon.addPixmap(image, QIcon::Normal);
+    icon.addPixmap(image, QIcon::Selected);  // the selected image follows the image
+    return icon;
+}
+
+QFrame* panel(QWidget* parent, const char* name) {
+    auto* frame = new QFrame(parent);
+    frame->setObjectName(QLatin1String(name));
+    frame->setFrameStyle(QFrame::Panel | QFrame::Raised);
+    frame->setLineWidth(1);
+    return frame;
+}
+
+QLabel* label(QWidget* parent, const char* name, const QString& text, bool bold) {
+    auto* result = new QLabel(text, parent);
+    result->setObjectName(QLatin1String(name));
+    if (bold) {
+        QFont font = result->font();
+        font.setBold(true);
+        result->setFont(font);
+    }
+    result->adjustSize();
+    return result;
+}
+
+}  // namespace
+
+// The scan's surroundings: nodes of TreeView1 behind stable handles, the status line and
+// the event pump.
+class TArchiveCD::ScanHostAdapter : public ScanHost {
+public:
+    explicit ScanHostAdapter(TArchiveCD& window) : m_window(window) {
+        m_pump.setBeforeEvents([this] { flushStatus(); });
+    }
+
+    TreeNode addTreeNode(TreeNode parent, const std::string& text) override {
+        auto* node = new QTreeWidgetItem(QStringList(displayText(text)));
+        node->setIcon(0, nodeIcon(m_window.m_imageList2[0]));
+        if (QTreeWidgetItem* parentItem = item(parent)) {
+            parentItem->addChild(node);
+        } else {
+            m_window.TreeView1->addTopLevelItem(node);
+        }
+        const TreeNode handle = ++m_lastHandle;
+        m_items[handle] = node;
+        m_handles[node] = handle;
+        return handle;
+    }
+
+    void expandTreeNode(TreeNode handle) override {
+        if (QTreeWidgetItem* node = item(handle)) {
+            expandAll(node);
+        }
+    }
+
+    TreeNode treeNodeParent(TreeNode handle) override {
+        QTreeWidgetItem* node = item(handle);
+        if (node == nullptr || node->parent() == nullptr) {
+            return kNoNode;
+        }
+        const auto found = m_handles.find(node->parent());
+        return found != m_handles.end() ? found->second : kNoNode;
+    }
+
+    // Shown when events are next processed: a label repaint per file would slow the scan.
+    void setStatusLine(const std::string& text) override {
+        m_pendingStatus = displayText(text);
+        m_statusPending = true;
+    }
+
+    void processPendingEvents() override { m_pump.processPendingEvents(); }
+
+    void showError(const std::string& message) override {
+        flushStatus();
+        if (Application* app = Application::instance()) {
+            app->showErrorBox(displayText(message));
+        }
+    }
+
+    void flushStatus() {
+        if (m_statusPending) {
+            m_statusPending = false;
+            m_window.setStatusText(m_pendingStatus);
+        }
+    }
+    void discardStatus() { m_statusPending = false; }
+
+    // The tree was emptied: no handle names a node any more.
+    void forgetNodes() {
+        m_items.clear();
+        m_handles.clear();
+    }
+
+private:
+    QTreeWidgetItem* item(TreeNode handle) const {
+        const auto found = m_items.find(handle);
+        return found != m_items.end() ? found->second : nullptr;
+    }
+
+    // A node without children does not expand, so it keeps the closed folder.
+    static void expandAll(QTreeWidgetItem* node) {
+        if (node->childCount() > 0) {
+            node->setExpanded(true);
+        }
+        for (int i = 0; i < node->childCount(); ++i) {
+            expandAll(node->child(i));
+        }
+    }
+
+    TArchiveCD& m_window;
+    EventPump m_pump;
+    TreeNode m_lastHandle = kNoNode;
+    std::unordered_map<TreeNode, QTreeWidgetItem*> m_items;
+    std::unordered_map<QTreeWidgetItem*, TreeNode> m_handles;
+    QString m_pendingStatus;
+    bool m_statusPending = false;
+};
+
+TArchiveCD::TArchiveCD(QWidget* parent)
+    : QDialog(parent, Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint |
+                          Qt::WindowSystemMenuHint | Qt::WindowMaximizeButtonHint |
+                          Qt::WindowCloseButtonHint),
+      m_host(std::make_unique<ScanHostAdapter>(*this)) {
+    setObjectName(QStringLiteral("ArchiveCD"));
+    setWindowTitle(QStringLiteral("CD Einlesen"));
+    QFont font(QStringList{QStringLiteral("MS Sans Serif"), QStringLiteral("DejaVu Sans")});
+    font.setPixelSize(11);
+    setFont(font);
+    buildControls();
+    // Only maximising and restoring are meant to change the size.
+    setMinimumSize(kDesignWidth, kDesignHeight);
+    resize(kDesignWidth, kDesignHeight);
+    FormCreate();
+}
+
+TArchiveCD::~TArchiveCD() {
+    if (Application* app = Application::instance()) {
+        app->setHintHandler(m_mainHint);
+    }
+}
+
+void TArchiveCD::buildControls() {
+    Panel4 = panel(this, "Panel4");
+
+    BitBtn1 = new BitBtn(Panel4);
+    BitBtn1->setObjectName(QStringLiteral("BitBtn1"));
+    BitBtn1->setGeometry(8, 8, 113, 41);
+    BitBtn1->setText(kReadCaption);
+    setHint(BitBtn1, kReadHint);
+
+    BitBtn2 = new BitBtn(Panel4);
+    BitBtn2->setObjectName(QStringLiteral("BitBtn2"));
+    BitBtn2->setGeometry(128, 8, 113, 41);
+    BitBtn2->setText(QStringLiteral("&Abbrechen"));
+    BitBtn2->setGlyph(picture("glyph_cancel.png"), picture("glyph_cancel_disabled.png"));
+    BitBtn2->setGlyphName(QStringLiteral("cancel"));
+    setHint(BitBtn2, QStringLiteral("CD-Archivierung abbrechen"));
+
+    DriveComboBox1 = new TChangeAwareDriveComboBox(Panel4, TTextCase::tcUpperCase);
+    DriveComboBox1->setObjectName(QStringLiteral("DriveComboBox1"));
+    QFont bold = DriveComboBox1->font();
+    bold.setBold(true);
+    DriveComboBox1->setFont(bold);
+    DriveComboBox1->setGeometry(301, 18, 209, DriveComboBox1->sizeHint().height());
+
+    Panel1 = panel(this, "Panel1");
+    TreeView1 = new QTreeWidget(Panel1);
+    TreeView1->setObjectName(QStringLiteral("TreeView1"));
+    TreeView1->setGeometry(8, 8, 234, 217);
+    TreeView1->setHeaderHidden(true);
+    TreeView1->setIndentation(19);
+    TreeView1->setIconSize(QSize(16, 15));
+    TreeView1->setColumnCount(1);
+
+    Panel5 = panel(Panel1, "Panel5");
+    Panel5->setGeometry(249, 8, 313, 106);
+    Label4 = label(Panel5, "Label4", QStringLiteral("Archivbeschreibung"), true);
+    Label4->move(72, 8);
+    Label5 = label(Panel5, "Label5",
+                   QStringLiteral("Bitte geben Sie dem neuen CD-Archiv einen sinnvolle "
+                                  "Beschreibung des Inhalts :"),
+                   false);
+    Label5->setWordWrap(true);
+    Label5->setAlignment(Qt::AlignLeft | Qt::AlignTop);
+    Label5->setGeometry(72, 24, 232, 33);
+    Image1 = new QLabel(Panel5);
+    Image1->setObjectName(QStringLiteral("Image1"));
+    Image1->setGeometry(20, 38, 32, 28);
+    Edit1 = new QLineEdit(Panel5);
+    Edit1->setObjectName(QStringLiteral("Edit1"));
+    Edit1->setGeometry(72, 65, 225, Edit1->sizeHint().height());
+    setHint(Edit1, QStringLiteral("Beschreibung für die einzulesende CD"));
+
+    Panel3 = panel(Panel1, "Panel3");
+    Panel3->setGeometry(249, 119, 313, 106);
+    Label2 = label(Panel3, "Label2", QStringLiteral("ZIP Dateien auslesen und archivieren"), true);
+    Label2->move(72, 8);
+    Label3 = label(Panel3, "Label3",
+                   QStringLiteral("Bei Aktivierung dieser Option werden auch gepackte Dateien "
+                                  "ausgelesen und archivert. Wenn die einzulesende CD viele "
+                                  "Archive enthält verzögert diese Option den Einlesevorgang "
+                                  "erheblich."),
+                   false);
+    Label3->setWordWrap(true);
+    Label3->setAlignment(Qt::AlignLeft | Qt::AlignTop);
+    Label3->setGeometry(72, 24, 233, 65);
+    SpeedButton1 = new QToolButton(Panel3);
+    SpeedButton1->setObjectName(QStringLiteral("SpeedButton1"));
+    SpeedButton1->setGeometry(8, 28, 57, 49);
+    SpeedButton1->setCheckable(true);
+    SpeedButton1->setFocusPolicy(Qt::NoFocus);  // a speed button takes no focus
+    QIcon zip;
+    zip.addPixmap(picture("glyph_zip.png"), QIcon::Normal);
+    zip.addPixmap(picture("glyph_zip_disabled.png"), QIcon::Disabled);
+    SpeedButton1->setIcon(zip);
+    SpeedButton1->setIconSize(QSize(32, 32));
+
+    StatusBar1 = new QStatusBar(this);
+    StatusBar1->setObjectName(QStringLiteral("StatusBar1"));
+    StatusBar1->setSizeGripEnabled(false);
+    m_statusLabel = new QLabel(StatusBar1);
+    StatusBar1->addWidget(m_statusLabel, 1);
+
+    // Tab order: description, tree, read button, cancel button, drive list.
+    setTabOrder(Edit1, TreeView1);
+    setTabOrder(TreeView1, BitBtn1);
+    setTabOrder(BitBtn1, BitBtn2);
+    setTabOrder(BitBtn2, DriveComboBox1);
+
+    connect(BitBtn1, &QPushButton::clicked, this, [this] { BitBtn1Click(); });
+    connect(BitBtn2, &QPushButton::clicked, this, [this] { BitBtn2Click(); });
+    connect(TreeView1, &QTreeWidget::itemExpanded, this,
+            [this](QTreeWidgetItem* node) { TreeView1Expanding(node); });
+    connect(TreeView1, &QTreeWidget::itemCollapsed, this,
+            [this](QTreeWidgetItem* node) { TreeView1Collapsing(node); });
+}
+
+void TArchiveCD::setReloadFlagSetter(std::function<void()> setReloadFlag) {
+    m_setReloadFlag = std::move(setReloadFlag);
+}
+
+void TArchiveCD::setMainHintHandler(std::function<void()> displayHint) {
+    m_mainHint = std::move(displayHint);
+}
+
+bool TArchiveCD::saveMode() const {
+    return BitBtn1->text() == kSaveCaption;
+}
+
+QString TArchiveCD::windowHint() const {
+    return hintOf(this);
+}
+
+QString TArchiveCD::statusText() const {
+    return m_statusLabel->text();
+}
+
+void TArchiveCD::setStatusText(const QString& text) {
+    m_statusLabel->setText(text);
+}
+
+void TArchiveCD::setReadButtonLook(ReadButtonLook look) {
+    m_look = look;
+    if (look == ReadButtonLook::Ok) {
+        BitBtn1->setGlyph(picture("glyph_ok.png"), picture("glyph_ok_disabled.png"));
+        BitBtn1->setGlyphName(QStringLiteral("ok"));
+    } else {
+        BitBtn1->setGlyph(picture("glyph_retry.png"), picture("glyph_retry_disabled.png"));
+        BitBtn1->setGlyphName(QStringLiteral("retry"));
+    }
+    BitBtn1->setDefault(look == ReadButtonLook::Ok);
+}
+
+void TArchiveCD::clearTree() {
+    TreeView1->clear();
+    m_host->forgetNodes();
+}
+
+void TArchiveCD::FormCreate() {
+    m_state.lines.clear();
+    m_imageList1 = {keyedOut(picture("cd_drive.png"), QColor(255, 0, 0))};
+    QPixmap face(32, 28);
+    face.fill(palette().color(QPalette::Button));
+    {
+        QPainter painter(&face);
+        painter.drawPixmap(0, 0, m_imageList1[0]);
+    }
+    Image1->setPixmap(face);
+    m_imageList2 = {keyedOut(picture("folder_closed.png"), QColor(0, 0, 255)),
+                    keyedOut(picture("folder_open.png"), QColor(0, 0, 255))};
+    setReadButtonLook(ReadButtonLook::Own);
+    connect(DriveComboBox1, &TChangeAwareDriveComboBox::Change, this,
+            [this] { DriveComboBox1Change(); });
+    DriveComboBox1Change();
+    Edit1->setFocus();
+}
+
+void TArchiveCD::CDOnly() {
+    if (Application* app = Application::instance()) {
+        app->setHintHandler([this] { DisplayHint2(); });
+    }
+    DriveComboBox1->HookDeviceChange();
+    Panel3->setEnabled(true);
+}
+
+void TArchiveCD::DisplayHint2() {
+    if (const Application* app = Application::instance()) {
+        setStatusText(app->hint());
+    }
+}
+
+void TArchiveCD::DriveComboBox1Change() {
+    for (int i = DriveComboBox1->count() - 1; i >= 0; --i) {
+        const QString entry = DriveComboBox1->itemText(i);
+        const char letter = entry.isEmpty() ? '\0' : entry.at(0).toLatin1();
+        if (driveTable().driveType(letter) != DriveType::CdRom) {
+            DriveComboBox1->deleteEntry(i);
+        }
+    }
+    DriveComboBox1->selectIndex(DriveComboBox1->count() > 0 ? 0 : -1);
+    // "D: [MYDISC]" gives MYDISC: the text between "D: [" and "]".
+    const QString entry = DriveComboBox1->text();
+    Edit1->setText(entry.size() > 5 ? entry.mid(4, entry.size() - 5) : QString());
+}
+
+void TArchiveCD::BitBtn1Click() {
+    if (saveMode()) {
+        saveCatalogue();
+    } else {
+        scanDisc();
+    }
+}
+
+void TArchiveCD::scanDisc() {
+    if (m_state.running) {
+        return;
+    }
+    const QString entry = DriveComboBox1->text();
+    if (entry.size() < 2) {
+        dialogs().messageBox(this, QStringLiteral("Information"),
+                             QStringLiteral("Es wurde kein CD-ROM-Laufwerk gefunden."),
+                             BoxIcon::Information, {BoxButton::Ok});
+        return;
+    }
+    setStatusText(QStringLiteral("0 Files Found"));
+    m_state.foundFiles = 0;
+    m_state.running = true;
+    BitBtn1->setEnabled(false);
+    DriveComboBox1->setEnabled(false);
+    Panel3->setEnabled(false);
+    Edit1->setEnabled(false);
+    m_state.currentNode = kNoNode;
+    m_state.zipOption = SpeedButton1->isChecked();
+
+    const std::string drive = entry.left(2).toStdString();
+    const std::optional<Drive> found = driveTable().drive(drive[0]);
+    const std::string root = found ? found->root : std::string();
+    PosixFolderEnumerator folders;
+    DriveScanner scanner(m_state, *m_host, folders);
+    auto endOfScan = [this] {
+        m_host->flushStatus();
+        BitBtn1->setEnabled(true);
+        Edit1->setEnabled(true);
+        DriveComboBox1->setEnabled(true);
+        m_state.running = false;
+    };
+    try {
+        scanner.Scan(drive, root);
+    } catch (...) {
+        // Whatever ended the scan, the window comes back in read mode.
+        endOfScan();
+        Panel3->setEnabled(true);
+        throw;
+    }
+    endOfScan();
+
+    if (m_state.foundFiles > 0) {
+        setReadButtonLook(ReadButtonLook::Ok);
+        BitBtn1->setText(kSaveCaption);
+        setHint(BitBtn1, kSaveHint);
+        DriveComboBox1->setEnabled(false);
+        setHint(this, QString::number(m_state.foundFiles) + kFoundSuffix);
+    } else {
+        setHint(this, QString());
+        Panel3->setEnabled(true);
+    }
+    if (m_closePending) {
+        m_closePending = false;
+        done(QDialog::Rejected);
+    }
+}
+
+void TArchiveCD::saveCatalogue() {
+    const ArchiveRegister archive(programFolder() + "/CDArchiv.ini");
+    const long long number = archive.LowestFreeEntryNumber();
+    const std::string description = userBytes(Edit1->text());
+    std::string fileName = catalogueFileName(programFolder(), description);
+    // A name formed from the description must not lead into another folder; a name chosen
+    // in the dialog is the user's. An empty description never makes a register entry.
+    bool nameFromDescription = true;
+    CatalogueWriter writer;
+    for (;;) {
+        int error = 0;
+        const bool created = !description.empty() &&
+                             (!nameFromDescription || descriptionNamesAFile(description)) &&
+                             writer.createNew(fileName, error);
+        if (created) {
+            break;
+        }
+        const BoxButton answer = dialogs().messageBox(
+            this, QStringLiteral("Fehler"),
+            QStringLiteral("Die Datei ") + displayText(fileName) +
+                QStringLiteral(" konnte nicht erstellt werden. Unter anderem Dateinamen "
+                               "abspeichern?"),
+            BoxIcon::Error, {BoxButton::Yes, BoxButton::Cancel});
+        if (answer != BoxButton::Yes) {
+            return;
+        }
+        const std::optional<QString> chosen = dialogs().saveFileName(this, kCatalogueFilter);
+        if (chosen) {
+            fileName = withCatalogueExtension(QFile::encodeName(*chosen).toStdString());
+            nameFromDescription = false;
+        }
+    }
+    writer.writeLinesAndClose(m_state.lines);
+    archive.WriteRegisterEntry(number, description, toUpperAscii(fileName));
+    if (m_setReloadFlag) {
+        m_setReloadFlag();
+    }
+    done(QDialog::Accepted);
+}
+
+void TArchiveCD::BitBtn2Click() {
+    if (m_state.running) {
+        m_state.running = false;
+        clearTree();
+        m_state.lines.clear();
+        m_state.foundFiles = 0;
+        Panel3->setEnabled(true);
+    } else {
+        done(QDialog::Rejected);
+    }
+}
+
+void TArchiveCD::FormClose() {
+    if (Application* app = Application::instance()) {
+        app->setHintHandler(m_mainHint);
+    }
+    m_state.foundFiles = 0;
+    clearTree();
+    m_state.lines.clear();
+    setReadButtonLook(ReadButtonLook::Retry);
+    BitBtn1->setText(kReadCaption);
+    DriveComboBox1->setEnabled(true);
+    setHint(BitBtn1, kReadHint);
+    DriveComboBox1->UnhookDeviceChange();
+}
+
+void TArchiveCD::TreeView1Expanding(QTreeWidgetItem* node) {
+    node->setIcon(0, nodeIcon(m_imageList2[1]));
+}
+
+void TArchiveCD::TreeView1Collapsing(QTreeWidgetItem* node) {
+    node->setIcon(0, nodeIcon(m_imageList2[0]));
+}
+
+void TArchiveCD::FormResize() {
+    const int w1 = Panel1->width();
+    const int h1 = Panel1->height();
+    const int w4 = Panel4->width();
+    Panel5->move(w1 - 322, Panel5->y());
+    Panel3->move(w1 - 322, Panel3->y());
+    TreeView1->resize(w1 - 337, h1 - 15);
+    DriveComboBox1->move((w4 - kDesignWidth) / 2 + 301, DriveComboBox1->y());
+}
+
+void TArchiveCD::done(int result) {
+    if (m_state.running) {
+        m_closePending = true;  // carried out when the scan has returned
+        return;
+    }
+    if (isVisible()) {
+        FormClose();
+    }
+    QDialog::done(result);
+}
+
+void TArchiveCD::showEvent(QShowEvent* event) {
+    QDialog::showEvent(event);
+    if (event->spontaneous()) {
+        return;
+    }
+    if (!m_centred) {
+        m_centred = true;
+        if (const QScreen* screen = this->screen()) {
+            move(screen->availableGeometry().center() - rect().center());
+        }
+    }
+    CDOnly();
+}
+
+void TArchiveCD::resizeEvent(QResizeEvent* event) {
+    QDialog::resizeEvent(event);
+    const int w = width();
+    const int h = height();
+    Panel4->setGeometry(0, 0, w, kTopPanelHeight);
+    StatusBar1->setGeometry(0, h - kStatusHeight, w, kStatusHeight);
+    Panel1->setGeometry(0, kTopPanelHeight, w, h - kTopPanelHeight - kStatusHeight);
+    FormResize();
+}
+
+void TArchiveCD::keyPressEvent(QKeyEvent* event) {
+    // Escape does not close this window: only the cancel button and the close box do, so a
+    // scan or a scanned list is not lost by a stray key.
+    if (event->key() == Qt::Key_Escape && event->modifiers() == Qt::NoModifier) {
+        event->accept();
+        return;
+    }
+    QDialog::keyPressEvent(event);
+}
+
+}  // namespace korvanex

@@ -1,0 +1,116 @@
+#pragma once
+
+#include <QDialog>
+#include <QPixmap>
+
+#include <functional>
+#include <memory>
+#include <vector>
+
+#include "catalogue/scan_state.h"
+
+class QFrame;
+class QLabel;
+class QLineEdit;
+class QStatusBar;
+class QToolButton;
+class QTreeWidget;
+class QTreeWidgetItem;
+
+namespace korvanex {
+
+class BitBtn;
+class TChangeAwareDriveComboBox;
+
+// The read-CD window: pick a CD-ROM drive, check the description, scan the disc into a folder
+// tree and a line list, then save the lines as a catalogue in the program folder and enter it
+// in the archive register. Created once, hidden; shown modally by the search window; closing
+// hides it again. Read mode and save mode are told apart by the read button's caption.
+class TArchiveCD : public QDialog {
+    Q_OBJECT
+public:
+    explicit TArchiveCD(QWidget* parent = nullptr);
+    ~TArchiveCD() override;
+
+    // What the window needs of the search window: setting its reload flag after a save, and
+    // its hint handler, which gets the application's hint back on every close.
+    void setReloadFlagSetter(std::function<void()> setReloadFlag);
+    void setMainHintHandler(std::function<void()> displayHint);
+
+    // The looks of the read button.
+    enum class ReadButtonLook { Own, Ok, Retry };
+    ReadButtonLook readButtonLook() const { return m_look; }
+    // Save mode: exactly while the read button's caption is "&Dateiliste speichern".
+    bool saveMode() const;
+    // The window's own hint, shown where the pointer rests on a part without one.
+    QString windowHint() const;
+    // The text of the status line.
+    QString statusText() const;
+    // The scan state the scanner works on.
+    ScanState& scanState() { return m_state; }
+
+    // Handlers, as the window's events run them.
+    void FormCreate();
+    void CDOnly();
+    void DisplayHint2();
+    void DriveComboBox1Change();
+    void BitBtn1Click();
+    void BitBtn2Click();
+    void FormClose();
+    void TreeView1Expanding(QTreeWidgetItem* node);
+    void TreeView1Collapsing(QTreeWidgetItem* node);
+    void FormResize();
+
+    // Controls.
+    QFrame* Panel4 = nullptr;
+    BitBtn* BitBtn1 = nullptr;
+    BitBtn* BitBtn2 = nullptr;
+    TChangeAwareDriveComboBox* DriveComboBox1 = nullptr;
+    QFrame* Panel1 = nullptr;
+    QTreeWidget* TreeView1 = nullptr;
+    QFrame* Panel5 = nullptr;
+    QLabel* Label4 = nullptr;
+    QLabel* Label5 = nullptr;
+    QLabel* Image1 = nullptr;
+    QLineEdit* Edit1 = nullptr;
+    QFrame* Panel3 = nullptr;
+    QLabel* Label2 = nullptr;
+    QLabel* Label3 = nullptr;
+    QToolButton* SpeedButton1 = nullptr;
+    QStatusBar* StatusBar1 = nullptr;
+
+public slots:
+    // Closes the window through the close handler; during a scan the close waits until the
+    // scan has returned.
+    void done(int result) override;
+
+protected:
+    void showEvent(QShowEvent* event) override;
+    void resizeEvent(QResizeEvent* event) override;
+    void keyPressEvent(QKeyEvent* event) override;
+
+private:
+    class ScanHostAdapter;
+    friend class ScanHostAdapter;
+
+    void buildControls();
+    void setReadButtonLook(ReadButtonLook look);
+    void setStatusText(const QString& text);
+    void clearTree();
+    void saveCatalogue();
+    void scanDisc();
+
+    ScanState m_state;
+    std::unique_ptr<ScanHostAdapter> m_host;
+    ReadButtonLook m_look = ReadButtonLook::Own;
+    bool m_closePending = false;
+    bool m_centred = false;
+    std::function<void()> m_setReloadFlag;
+    std::function<void()> m_mainHint;
+    QLabel* m_statusLabel = nullptr;
+    // ImageList1 (the drive, 32 x 28) and ImageList2 (closed and open folder, 16 x 15).
+    std::vector<QPixmap> m_imageList1;
+    std::vector<QPixmap> m_imageList2;
+};
+
+}  // namespace korvanex

@@ -1,0 +1,51 @@
+#include "read_cd_window/bit_btn.h"
+
+#include <QStyleOptionButton>
+#include <QStylePainter>
+
+namespace korvanex {
+
+BitBtn::BitBtn(QWidget* parent) : QPushButton(parent) {}
+
+void BitBtn::setGlyph(const QPixmap& normal, const QPixmap& greyed) {
+    m_normal = normal;
+    m_greyed = greyed;
+    update();
+}
+
+void BitBtn::paintEvent(QPaintEvent*) {
+    QStylePainter painter(this);
+    QStyleOptionButton option;
+    initStyleOption(&option);
+    // The frame as the style draws it, then glyph and caption stacked in the middle.
+    const QString caption = option.text;
+    option.text.clear();
+    option.icon = QIcon();
+    painter.drawControl(QStyle::CE_PushButtonBevel, option);
+
+    const QPixmap& glyph = isEnabled() ? m_normal : m_greyed;
+    const QFontMetrics metrics = fontMetrics();
+    const int gap = glyph.isNull() ? 0 : 2;
+    const int glyphHeight = glyph.isNull() ? 0 : glyph.height() / glyph.devicePixelRatio();
+    const int glyphWidth = glyph.isNull() ? 0 : glyph.width() / glyph.devicePixelRatio();
+    const int total = glyphHeight + gap + metrics.height();
+    int top = (height() - total) / 2;
+    if (isDown() || isChecked()) {
+        top += 1;
+    }
+    if (!glyph.isNull()) {
+        painter.drawPixmap((width() - glyphWidth) / 2, top, glyph);
+    }
+    const QRect textRect(0, top + glyphHeight + gap, width(), metrics.height());
+    option.text = caption;
+    painter.drawItemText(textRect, Qt::AlignHCenter | Qt::TextShowMnemonic, option.palette,
+                         isEnabled(), caption, QPalette::ButtonText);
+    if (hasFocus()) {
+        QStyleOptionFocusRect focus;
+        focus.initFrom(this);
+        focus.rect = style()->subElementRect(QStyle::SE_PushButtonFocusRect, &option, this);
+        painter.drawPrimitive(QStyle::PE_FrameFocusRect, focus);
+    }
+}
+
+}  // namespace korvanex

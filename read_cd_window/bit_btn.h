@@ -1,0 +1,30 @@
+#pragma once
+
+#include <QIcon>
+#include <QPushButton>
+
+namespace korvanex {
+
+// A push button with its glyph above the caption, in its normal or greyed form by the
+// button's enabled state. The caption keeps its "&" mnemonic.
+class BitBtn : public QPushButton {
+    Q_OBJECT
+public:
+    explicit BitBtn(QWidget* parent = nullptr);
+
+    // normal and greyed: the glyph's two images.
+    void setGlyph(const QPixmap& normal, const QPixmap& greyed);
+    // The glyph's name, for tests and pictures ("retry", "ok", "cancel").
+    void setGlyphName(const QString& name) { m_glyphName = name; }
+    QString glyphName() const { return m_glyphName; }
+
+protected:
+    void paintEvent(QPaintEvent* event) override;
+
+private:
+    QPixmap m_normal;
+    QPixmap m_greyed;
+    QString m_glyphName;
+};
+
+}  // namespace korvanex
