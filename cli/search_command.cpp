@@ -68,13 +68,14 @@ int runSearch(const SearchOptions& options) {
         // Saved paths are stored upper-cased: open them without regard to letter case.
         SearchCatalogue(catalogue.path, resolvePathCase(catalogue.path), request, host);
     }
-    if (std::fflush(stdout) != 0 || std::ferror(stdout)) {
-        throw CommandError("Die Treffer konnten nicht ausgegeben werden");
-    }
+    // An interrupt may have cut a blocked write short; it is the failure to report then.
+    const bool printed = std::fflush(stdout) == 0 && !std::ferror(stdout);
     if (interruptRequested()) {
         std::fputs("Abgebrochen\n", stderr);
         return kExitInterrupted;
     }
+    if (!printed)
+        throw CommandError("Die Treffer konnten nicht ausgegeben werden");
     return host.hits() > 0 ? kExitOk : kExitFailure;
 }
 

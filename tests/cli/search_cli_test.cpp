@@ -1,4 +1,11 @@
+#include <fcntl.h>
 #include <gtest/gtest.h>
+#include <sys/ioctl.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <csignal>
+#include <thread>
 
 #include "tests/cli/cli_runner.h"
 
@@ -125,6 +132,49 @@ TEST_F(SearchCliTest, WithoutCataloguesSearchesListedRegisterEntries) {
     EXPECT_EQ(result.out, "");
     EXPECT_EQ(result.err, "");
     EXPECT_EQ(result.exitCode, 1);
+}
+
+TEST_F(SearchCliTest, InterruptEndsTheSearchWithItsOwnExitCode) {
+    std::vector<std::string> lines = {folder("D:\\")};
+    for (int i = 0; i < 20000; ++i)
+        lines.push_back(file("datei" + std::to_string(i) + ".txt"));
+    const std::string big = dir / "gross.qmv";
+    writeFile(big, catalogueBytes(lines));
+    const std::string errPath = dir / "err";
+
+    // Nobody reads the rows at first, so the search blocks on a full pipe: the interrupt
+    // then reaches it in the middle of its run, whatever the machine's speed.
+    int rows[2];
+    ASSERT_EQ(::pipe(rows), 0);
+    const pid_t pid = ::fork();
+    if (pid == 0) {
+        const int err = ::open(errPath.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0666);
+        ::dup2(rows[1], 1);
+        ::dup2(err, 2);
+        ::close(rows[0]);
+        ::execl(KORVANEX_CLI, KORVANEX_CLI, "search", "*", big.c_str(), nullptr);
+        ::_exit(127);
+    }
+    ::close(rows[1]);
+    int pending = 0;
+    for (int wait = 0; wait < 1000; ++wait) {
+        if (::ioctl(rows[0], FIONREAD, &pending) != 0 || pending >= 4096)
+            break;
+        std::this_thread::sleep_for(std::chrono::milliseconds(10));
+    }
+    EXPECT_GE(pending, 4096) << "the search printed no rows";
+    ::kill(pid, SIGINT);
+    std::string out;
+    char buffer[65536];
+    for (ssize_t n; (n = ::read(rows[0], buffer, sizeof buffer)) > 0;)
+        out.append(buffer, static_cast<std::size_t>(n));
+    ::close(rows[0]);
+    int status = 0;
+    ASSERT_EQ(::waitpid(pid, &status, 0), pid);
+    ASSERT_TRUE(WIFEXITED(status));
+    EXPECT_EQ(WEXITSTATUS(status), 130);
+    EXPECT_EQ(readFile(errPath), "Abgebrochen\n");
+    EXPECT_LT(out.size(), 20000u * 20);  // stopped long before the last row
 }
 
 TEST(MatchCli, ExitCodeTellsWhetherNameMatches) {
