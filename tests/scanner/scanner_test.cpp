@@ -3,6 +3,8 @@
 #include <unistd.h>
 
 #include <filesystem>
+#include <fstream>
+#include <iterator>
 #include <map>
 
 #include <gtest/gtest.h>
@@ -65,21 +67,33 @@ protected:
     }
 };
 
+std::vector<std::string> workedExampleWithMembers() {
+    return {
+        folderLine("D:\\"),     fileLine("setup.exe"),
+        fileLine("readme.txt"), folderLine("D:\\LEER\\UNTER\\"),
+        fileLine("x.dat"),      folderLine("D:\\DATEN\\"),
+        zipLine("paket.zip"),   memberLine("bilder/b.bmp"),
+        memberLine("a.txt"),    fileLine("liesmich.txt"),
+    };
+}
+
 TEST_F(WorkedExampleTest, ZipOptionOn) {
     state.zipOption = true;
     scan();
-    EXPECT_EQ(lines(), (std::vector<std::string>{
-                           folderLine("D:\\"),
-                           fileLine("setup.exe"),
-                           fileLine("readme.txt"),
-                           folderLine("D:\\LEER\\UNTER\\"),
-                           fileLine("x.dat"),
-                           folderLine("D:\\DATEN\\"),
-                           zipLine("paket.zip"),
-                           memberLine("bilder/b.bmp"),
-                           memberLine("a.txt"),
-                           fileLine("liesmich.txt"),
-                       }));
+    EXPECT_EQ(lines(), workedExampleWithMembers());
+
+    // Written out, the catalogue is exactly these lines, each ended by CR LF.
+    const std::string file = staging.str() + "/disc.qmv";
+    CatalogueWriter writer;
+    int error = 0;
+    ASSERT_TRUE(writer.createNew(file, error)) << error;
+    writer.writeLinesAndClose(state.lines);
+    std::string expected;
+    for (const std::string& l : workedExampleWithMembers())
+        expected += l + "\r\n";
+    std::ifstream in(file, std::ios::binary);
+    EXPECT_EQ(std::string(std::istreambuf_iterator<char>(in), {}), expected);
+
     EXPECT_EQ(state.foundFiles, 7);
     EXPECT_EQ(host.statusLines.back(), "7 Datei(en) gefunden");
     EXPECT_TRUE(host.errors.empty());
@@ -95,6 +109,23 @@ TEST_F(WorkedExampleTest, ZipOptionOn) {
     for (const auto& node : host.nodes)
         EXPECT_TRUE(node.expanded) << node.text;
     EXPECT_EQ(state.currentNode, kNoNode);  // back at the root after the walk
+}
+
+// The same disc as an ISO image mounted through FUSE, as a disc would be.
+TEST_F(WorkedExampleTest, MountedImage) {
+    if (::access("/dev/fuse", R_OK | W_OK) != 0)
+        GTEST_SKIP() << "no usable /dev/fuse: images cannot be mounted here";
+    TempDir image;
+    runIn(image.str(),
+          "xorriso -as mkisofs -V KORVANEX -J -R -o disc.iso '" + root.str() + "' >/dev/null 2>&1");
+    image.mkdir("mnt");
+    const std::string mount = "fuseiso -n disc.iso mnt >/dev/null 2>&1";
+    if (std::system(("cd '" + image.str() + "' && " + mount).c_str()) != 0)
+        GTEST_SKIP() << "fuseiso could not mount the image";
+    state.zipOption = true;
+    DriveScanner(state, host, folders).Scan("D:", image.str() + "/mnt");
+    runIn(image.str(), "fusermount -u mnt");
+    EXPECT_EQ(lines(), workedExampleWithMembers());
 }
 
 TEST_F(WorkedExampleTest, ZipOptionOff) {
