@@ -1,0 +1,203 @@
+#include "platform/ui/application.h"
+
+#include "platform/ui/dialogs.h"
+
+#include <gtest/gtest.h>
+#include <QCoreApplication>
+#include <QEvent>
+#include <QWidget>
+
+#include <stdexcept>
+#include <string>
+#include <vector>
+
+namespace korvanex {
+namespace {
+
+struct ShownBox {
+    QString caption;
+    QString text;
+    BoxIcon icon;
+    QList<BoxButton> buttons;
+};
+
+class RecordingDialogs : public Dialogs {
+public:
+    std::vector<ShownBox> boxes;
+    BoxButton messageBox(QWidget*, const QString& caption, const QString& text, BoxIcon icon,
+                         const QList<BoxButton>& buttons) override {
+        boxes.push_back({caption, text, icon, buttons});
+        return BoxButton::Ok;
+    }
+    std::optional<QString> inputBox(QWidget*, const QString&, const QString&,
+                                    const QString&) override {
+        return std::nullopt;
+    }
+    std::optional<QString> openFileName(QWidget*, const QString&) override { return std::nullopt; }
+    std::optional<QString> saveFileName(QWidget*, const QString&) override { return std::nullopt; }
+};
+
+// Throws from its event handler whatever the test asks for.
+class Thrower : public QObject {
+public:
+    std::function<void()> action;
+    int handled = 0;
+    bool event(QEvent* e) override {
+        if (e->type() == QEvent::User) {
+            ++handled;
+            action();
+            return true;
+        }
+        return QObject::event(e);
+    }
+};
+
+class ApplicationErrorBox : public ::testing::Test {
+protected:
+    void SetUp() override { setDialogs(&recorder); }
+    void TearDown() override { setDialogs(nullptr); }
+    RecordingDialogs recorder;
+};
+
+TEST_F(ApplicationErrorBox, ExceptionFromHandlerShowsTitledErrorBoxWithFullStop) {
+    Thrower thrower;
+    thrower.action = [] { throw std::runtime_error("Kann nicht nach /x/CDArchiv.ini schreiben"); };
+    QEvent event(QEvent::User);
+    QCoreApplication::sendEvent(&thrower, &event);
+
+    ASSERT_EQ(recorder.boxes.size(), 1u);
+    EXPECT_EQ(recorder.boxes[0].caption, "Korvanex 1.0");
+    EXPECT_EQ(recorder.boxes[0].text, "Kann nicht nach /x/CDArchiv.ini schreiben.");
+    EXPECT_EQ(recorder.boxes[0].icon, BoxIcon::Error);
+    EXPECT_EQ(recorder.boxes[0].buttons, QList<BoxButton>{BoxButton::Ok});
+
+    // The program goes on: the next event is handled normally.
+    thrower.action = [] {};
+    QCoreApplication::sendEvent(&thrower, &event);
+    EXPECT_EQ(thrower.handled, 2);
+    EXPECT_EQ(recorder.boxes.size(), 1u);
+}
+
+TEST_F(ApplicationErrorBox, SilentAbortShowsNothing) {
+    Thrower thrower;
+    thrower.action = [] { throw SilentAbort(); };
+    QEvent event(QEvent::User);
+    QCoreApplication::sendEvent(&thrower, &event);
+    EXPECT_TRUE(recorder.boxes.empty());
+}
+
+TEST_F(ApplicationErrorBox, MessageBytesInWindows1252AreShownWithUmlauts) {
+    Thrower thrower;
+    thrower.action = [] { throw std::runtime_error("Kapazit\xe4t ersch\xf6pft"); };
+    QEvent event(QEvent::User);
+    QCoreApplication::sendEvent(&thrower, &event);
+    ASSERT_EQ(recorder.boxes.size(), 1u);
+    EXPECT_EQ(recorder.boxes[0].text, QString::fromUtf8("Kapazität erschöpft."));
+}
+
+TEST(ApplicationHooks, RunInOrderUntilOneHandlesTheMessage) {
+    Application* app = Application::instance();
+    ASSERT_NE(app, nullptr);
+    int ownerA = 0, ownerB = 0;
+    std::vector<std::string> calls;
+    app->hookMainWindow(&ownerA, [&](unsigned msg, std::uintptr_t w) {
+        calls.push_back("A" + std::to_string(msg) + ":" + std::to_string(w));
+        return false;
+    });
+    app->hookMainWindow(&ownerB, [&](unsigned, std::uintptr_t w) {
+        calls.push_back("B");
+        return w == kDeviceArrival;
+    });
+    app->hookMainWindow(&ownerA, [&](unsigned, std::uintptr_t) {
+        calls.push_back("A2");
+        return false;
+    });
+    EXPECT_EQ(app->hookCount(&ownerA), 2);
+    EXPECT_EQ(app->hookCount(&ownerB), 1);
+
+    app->dispatchMessage(kDeviceChangeMessage, kDeviceArrival);
+    EXPECT_EQ(calls, (std::vector<std::string>{"A537:32768", "B"}));
+
+    calls.clear();
+    app->dispatchMessage(kDeviceChangeMessage, kDeviceRemoval);
+    EXPECT_EQ(calls, (std::vector<std::string>{"A537:32772", "B", "A2"}));
+
+    // Unhooking removes the first entry of that owner only.
+    app->unhookMainWindow(&ownerA);
+    EXPECT_EQ(app->hookCount(&ownerA), 1);
+    calls.clear();
+    app->dispatchMessage(kDeviceChangeMessage, kDeviceRemoval);
+    EXPECT_EQ(calls, (std::vector<std::string>{"B", "A2"}));
+
+    app->unhookMainWindow(&ownerA);
+    app->unhookMainWindow(&ownerA);  // none left: nothing happens
+    app->unhookMainWindow(&ownerB);
+    EXPECT_EQ(app->hookCount(&ownerA), 0);
+    EXPECT_EQ(app->hookCount(&ownerB), 0);
+}
+
+TEST(ApplicationHooks, HookThatUnhooksItselfWhileRunningIsSafe) {
+    Application* app = Application::instance();
+    int owner = 0;
+    int runs = 0;
+    app->hookMainWindow(&owner, [&](unsigned, std::uintptr_t) {
+        ++runs;
+        app->unhookMainWindow(&owner);
+        return false;
+    });
+    app->dispatchMessage(kDeviceChangeMessage, kDeviceArrival);
+    app->dispatchMessage(kDeviceChangeMessage, kDeviceArrival);
+    EXPECT_EQ(runs, 1);
+    EXPECT_EQ(app->hookCount(&owner), 0);
+}
+
+TEST(ApplicationHint, ComesFromNearestContainerWithAHintUpToTheWindow) {
+    Application* app = Application::instance();
+    QWidget window;
+    auto* panel = new QWidget(&window);
+    auto* button = new QWidget(panel);
+    auto* bare = new QWidget(&window);
+    setHint(&window, "Fensterhinweis");
+    setHint(panel, "Panelhinweis");
+
+    int changes = 0;
+    app->setHintHandler([&] { ++changes; });
+
+    app->updateHintFor(button);
+    EXPECT_EQ(app->hint(), "Panelhinweis");
+    app->updateHintFor(panel);  // same text: the handler does not run again
+    EXPECT_EQ(changes, 1);
+    app->updateHintFor(bare);
+    EXPECT_EQ(app->hint(), "Fensterhinweis");
+    setHint(&window, "");
+    app->updateHintFor(bare);
+    EXPECT_EQ(app->hint(), "");
+    EXPECT_EQ(changes, 3);
+
+    // A hint never comes from outside the widget's own window.
+    QWidget outer;
+    setHint(&outer, "aussen");
+    auto* dialog = new QWidget(&outer, Qt::Window);
+    auto* field = new QWidget(dialog);
+    app->updateHintFor(field);
+    EXPECT_EQ(app->hint(), "");
+
+    app->setHintHandler(nullptr);
+}
+
+TEST(ApplicationHint, EnterEventOfAWidgetUpdatesTheHint) {
+    Application* app = Application::instance();
+    QWidget window;
+    auto* child = new QWidget(&window);
+    setHint(child, "Suche nach Dateiname");
+    QString seen;
+    app->setHintHandler([&] { seen = app->hint(); });
+    QEvent enter(QEvent::Enter);
+    QCoreApplication::sendEvent(child, &enter);
+    EXPECT_EQ(seen, "Suche nach Dateiname");
+    app->setHintHandler(nullptr);
+    app->updateHintFor(&window);
+}
+
+}  // namespace
+}  // namespace korvanex
