@@ -1,17 +1,49 @@
 #pragma once
 
+#include <array>
+#include <cstdint>
+#include <string>
 #include <string_view>
 
 namespace korvanex {
 
+// Names and patterns are looked at only up to this many bytes (and up to their first NUL).
+inline constexpr std::size_t kMatchLimit = 255;
+
 // True when text holds an asterisk or a question mark.
 bool HasWildcards(std::string_view text);
 
-// The recursive matching step on what is left of name and pattern (no cutting here).
+// The recursive matching step on what is left of name and pattern (no cutting here):
+//  1. a pattern of exactly "*.*" or "*" matches;
+//  2. a name without wildcards that holds the non-empty pattern as an unbroken run of bytes
+//     matches (wildcards in the pattern count as ordinary bytes for this test);
+//  3. an empty name matches only an empty pattern;
+//  4. "*" tries the rest of the pattern, then the name without its first byte; "?" and an equal
+//     byte go on with both rests; anything else does not match.
+// Computed without backtracking: the cost is bounded by the product of the two lengths.
 bool MatchRest(std::string_view name, std::string_view pattern);
 
 // True when `name` matches `pattern`: both are cut to their first 255 bytes and at their first
 // NUL, then compared by the wildcard-and-substring rule of MatchRest. Exact byte comparison.
 bool MatchName(std::string_view name, std::string_view pattern);
+
+// A search pattern prepared once for many names (a catalogue search): the cut pattern, its
+// shape, and lookup tables for the common shapes. matches(name) == MatchName(name, pattern).
+class NamePattern {
+public:
+    explicit NamePattern(std::string_view pattern);
+
+    bool matches(std::string_view name) const;
+
+    // The pattern after cutting.
+    const std::string& text() const { return m_pattern; }
+
+private:
+    std::string m_pattern;
+    int m_kind;
+    // For "*" + literal tail of at most 63 bytes: bit j+1 of m_masks[c] is set when byte j of
+    // the tail is c; bit 0 of m_masks[c] marks c as a wildcard byte of the name.
+    std::array<std::uint64_t, 256> m_masks{};
+};
 
 }  // namespace korvanex

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <cstddef>
 #include <string>
 
 namespace korvanex {
@@ -26,13 +27,23 @@ public:
     virtual void showReadError(const std::string& message) = 0;
 };
 
+// Bytes of a line's text that the reader keeps; the rest of a longer line is skipped.
+inline constexpr std::size_t kMaxLineText = 64 * 1024;
+
 struct SearchRequest {
     std::string pattern;      // as typed; "*.*" when the pattern box was empty
     bool searchInZip = true;  // the options page's switch
     std::string description;  // column 2 of every row
 };
 
-// Searches one catalogue file. `catalogPath` is the path as registered (it names the file in
+// Searches one catalogue file line by line: a folder line sets the folder of the lines after
+// it, a ZIP line (with searchInZip) sets the archive path of the member lines after it; file,
+// ZIP and member lines whose text matches the pattern become rows. Without searchInZip, ZIP
+// lines count as file lines and member lines are passed over. A member line with no ZIP line
+// since the last folder line is listed with the folder. A line whose first byte is its CR is
+// empty and passed over. processPendingEvents is called before every line and stopRequested
+// after it; a stop ends the search there.
+// `catalogPath` is the path as registered (it names the file in
 // the failure message); `nativePath` is where it is opened. Streams the file in large blocks,
 // keeps at most the first 64 KiB of a line. Any failure to open or read ends this catalogue
 // with host.showReadError("Konnte " + catalogPath + " nicht öffnen!"); rows already added stay.
