@@ -67,7 +67,7 @@ TEST(MediaWatcher, RealMountAndUnmountArriveThroughTheEventLoop) {
 
     TempDir dir;
     dir.write("src/A.TXT", "a");
-    ASSERT_TRUE(testing::makeDiscImage(dir / "src", "MYDISC", dir / "disc.iso"));
+    ASSERT_TRUE(testing::makeDiscImage(dir / "src", "WATCHDISC", dir / "disc.iso"));
     const std::string mountPoint = dir.mkdir("mnt");
     std::vector<std::uintptr_t> events;
     MediaWatcher watcher([&](unsigned id, std::uintptr_t w) {

@@ -175,7 +175,7 @@ TEST(SystemDriveTableReal, MountedImageIsACdRomDrive) {
     }
     TempDir dir;
     dir.write("src/README.TXT", "x");
-    ASSERT_TRUE(testing::makeDiscImage(dir / "src", "MYDISC", dir / "disc.iso"));
+    ASSERT_TRUE(testing::makeDiscImage(dir / "src", "TABLEDISC", dir / "disc.iso"));
     const std::string mountPoint = dir.mkdir("mnt");
     SystemDriveTable table;
     auto find = [&]() -> std::optional<Drive> {
@@ -192,7 +192,7 @@ TEST(SystemDriveTableReal, MountedImageIsACdRomDrive) {
         const std::optional<Drive> drive = find();
         ASSERT_TRUE(drive.has_value());
         EXPECT_EQ(drive->type, DriveType::CdRom);
-        EXPECT_EQ(drive->label, "MYDISC");
+        EXPECT_EQ(drive->label, "TABLEDISC");
         EXPECT_EQ(table.nativePath(std::string(1, drive->letter) + ":\\README.TXT"),
                   mountPoint + "/README.TXT");
         ASSERT_TRUE(mount.unmount());
