@@ -44,12 +44,13 @@ public:
     // One chaser step on `states`: sets the lights of `phase` and returns the next phase.
     static std::uint8_t chaserStep(KeyStateBytes& states, std::uint8_t phase);
 
+public slots:
+    // One chaser tick: reads the table, moves the lit light on, writes the table.
+    void Timer1Timer();
+
 protected:
     void paintEvent(QPaintEvent* event) override;
     void closeEvent(QCloseEvent* event) override;
-
-private slots:
-    void Timer1Timer();
 
 private:
     void FormCreate();

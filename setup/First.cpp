@@ -99,9 +99,20 @@ std::string driveRootOf(char letter) {
     return drive ? drive->root : std::string();
 }
 
+std::optional<std::string>& programFilesDirOverride() {
+    static std::optional<std::string> folder;
+    return folder;
+}
+
 }  // namespace
 
+void setProgramFilesDirForTesting(std::optional<std::string> folder) {
+    programFilesDirOverride() = std::move(folder);
+}
+
 std::string programFilesDir() {
+    if (programFilesDirOverride())
+        return *programFilesDirOverride();
     if (::geteuid() == 0)
         return "/opt";
     if (const char* home = std::getenv("HOME"); home && *home)

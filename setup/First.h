@@ -3,6 +3,7 @@
 #include <QString>
 #include <QWidget>
 
+#include <optional>
 #include <string>
 
 #include "platform/install/dde_conversation.h"
@@ -24,8 +25,9 @@ class DriveComboBox;
 class TForm1;
 
 // The default folder to install into: /opt for root, else the user's home folder; empty when
-// neither can be told.
+// neither can be told. Tests set another with setProgramFilesDirForTesting (nullopt resets).
 std::string programFilesDir();
+void setProgramFilesDirForTesting(std::optional<std::string> folder);
 
 // The installer's wizard: welcome, licence, options, target folder, summary, installing, done.
 // Its state lives in its controls; exactly one page panel is visible at a time.

@@ -11,6 +11,7 @@ namespace korvanex {
 struct ProgmanCommand {
     std::string name;
     std::vector<std::string> arguments;
+    bool operator==(const ProgmanCommand&) const = default;
 };
 
 // Parses a command text: one or more bracketed commands, blanks and line ends between them,

@@ -224,7 +224,9 @@ std::string ProgmanMenuService::itemFile(const std::string& group, const std::st
 
 std::string ProgmanMenuService::execValue(const std::string& program,
                                           const std::vector<std::string>& arguments) {
-    if (program.empty() || hasControlChar(program))
+    // GLib looks for the program under its name before it collapses "%%", so a path holding
+    // "%" would give an item that GLib-based menus cannot start.
+    if (program.empty() || hasControlChar(program) || program.find('%') != std::string::npos)
         return {};
     std::string exec = execArgument(program);
     for (const std::string& argument : arguments) {

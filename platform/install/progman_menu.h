@@ -40,7 +40,8 @@ public:
     static std::string itemFile(const std::string& group, const std::string& item, int n = 1);
 
     // The Exec value (already in .desktop string form) that starts `program` with `arguments`;
-    // empty when a text holds a control character and cannot be written.
+    // empty when a text holds a control character, or the program's path a "%", and so cannot
+    // be written as a working item.
     static std::string execValue(const std::string& program,
                                  const std::vector<std::string>& arguments);
 
