@@ -1,0 +1,829 @@
+#include "search_window/Reader.h"
+
+#include "catalogue/reader.h"
+#include "platform/fs/case_path.h"
+#include "platform/fs/program_folder.h"
+#include "platform/ui/application.h"
+#include "platform/ui/dialogs.h"
+#include "platform/ui/text_codec.h"
+#include "platform/ui/text_editor.h"
+#include "register/archive_register.h"
+#include "search_window/about.h"
+#include "search_window/dialog_sounds.h"
+#include "search_window/search_layout.h"
+
+#include <QAction>
+#include <QCloseEvent>
+#include <QComboBox>
+#include <QCoreApplication>
+#include <QCursor>
+#include <QFile>
+#include <QFrame>
+#include <QHeaderView>
+#include <QKeyEvent>
+#include <QLabel>
+#include <QListWidget>
+#include <QMenu>
+#include <QMenuBar>
+#include <QMouseEvent>
+#include <QPushButton>
+#include <QScreen>
+#include <QStatusBar>
+#include <QTabWidget>
+#include <QTimer>
+#include <QToolButton>
+#include <QTreeWidget>
+
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <algorithm>
+
+using namespace korvanex;
+
+namespace {
+
+const QString kVersionText = QStringLiteral("v1.5");
+const QColor kPureRed(255, 0, 0);
+
+template <typename T>
+T* named(T* object, const char* name) {
+    object->setObjectName(QString::fromLatin1(name));
+    return object;
+}
+
+QFont windowFont(bool bold = false) {
+    QFont font(QStringLiteral("MS Sans Serif"));
+    font.setPixelSize(11);
+    font.setBold(bold);
+    return font;
+}
+
+bool isRegularFile(const std::string& path) {
+    struct stat st {};
+    return ::stat(path.c_str(), &st) == 0 && S_ISREG(st.st_mode);
+}
+
+}  // namespace
+
+// Feeds the reader from the window: its rows go into the result list in batches, its read
+// failures into an error box, and Escape reaches it through the stop flag.
+class TSearchForm::RunHost : public SearchHost {
+public:
+    explicit RunHost(TSearchForm& form) : m_form(form) {}
+    void processPendingEvents() override { m_form.m_pump.processPendingEvents(); }
+    bool stopRequested() override { return m_form.m_stopFlag; }
+    void addResultRow(ResultRow row) override {
+        auto* item = new QTreeWidgetItem(QStringList{
+            displayText(row.name), displayText(row.description), displayText(row.folder)});
+        item->setFlags(item->flags() | Qt::ItemIsEditable);
+        m_form.m_pendingRows.push_back(item);
+    }
+    void showReadError(const std::string& message) override {
+        m_form.flushRows();
+        dialogs().messageBox(&m_form, QStringLiteral("Fehler"), displayText(message),
+                             BoxIcon::Error, {BoxButton::Ok});
+    }
+
+private:
+    TSearchForm& m_form;
+};
+
+TSearchForm::TSearchForm(DialogSounds& sounds, TextEditorLauncher& editor, QWidget* parent)
+    : QMainWindow(parent),
+      m_sounds(sounds),
+      m_editor(editor),
+      ImageList1(QSize(34, 34), kPureRed, palette().color(QPalette::Button)) {
+    setObjectName(QStringLiteral("SearchForm"));
+    setWindowTitle(QStringLiteral("Korvanex"));
+    setFont(windowFont());
+    createControls();
+    createMenus();
+
+    if (Application* app = Application::instance())
+        app->setHintHandler([this] { DisplayHint(); });
+    m_pump.setBeforeEvents([this] { flushRows(); });
+    qApp->installEventFilter(this);
+
+    applySizeLimits();
+    resize(kDesignWidth, kClosedHeight);
+    const QScreen* screen = this->screen() ? this->screen() : QGuiApplication::primaryScreen();
+    const WindowPosition pos =
+        startPosition(screen->geometry().width(), screen->geometry().height());
+    move(pos.left, pos.top);
+    setReloadFlag();
+
+    ImageList1.add(Image2->pixmap());
+    ImageList1.add(Image3->pixmap());
+    ImageList1.draw(Image1, 0);
+    StatusPanel0->setText(kVersionText);
+
+    bool soundsOn = true;
+    try {
+        soundsOn = ArchiveRegister(settingsFilePath()).ReadSoundsEnabled();
+    } catch (const std::exception&) {
+        // An unreadable setting means the default: on.
+    }
+    m_sounds.setEnabled(soundsOn);
+}
+
+TSearchForm::~TSearchForm() {
+    if (Application* app = Application::instance())
+        app->setHintHandler(nullptr);
+    for (QTreeWidgetItem* item : m_pendingRows)
+        delete item;
+}
+
+std::string TSearchForm::settingsFilePath() {
+    return programFolder() + "/CDArchiv.ini";
+}
+
+void TSearchForm::createControls() {
+    auto* central = named(new QWidget(this), "ClientArea");
+    setCentralWidget(central);
+
+    Bevel1 = named(new QFrame(central), "Bevel1");
+    Bevel1->setFrameShape(QFrame::HLine);
+    Bevel1->setFrameShadow(QFrame::Sunken);
+    Bevel1->setGeometry(0, 0, kDesignWidth, 6);
+    Bevel1->setLineWidth(1);
+
+    PageControl1 = named(new QTabWidget(central), "PageControl1");
+    PageControl1->setGeometry(8, 14, 329, 179);
+    TabSheet1 = named(new QWidget, "TabSheet1");
+    TabSheet2 = named(new QWidget, "TabSheet2");
+    PageControl1->addTab(TabSheet1, QStringLiteral("CD Dateisuche"));
+    PageControl1->addTab(TabSheet2, QStringLiteral("Weitere Optionen"));
+    connect(PageControl1, &QTabWidget::currentChanged, this, [this] { PageControl1Change(); });
+
+    Label1 = named(new QLabel(QStringLiteral("Dateiname : "), TabSheet1), "Label1");
+    Label1->move(8, 19);
+    ComboBox1 = named(new QComboBox(TabSheet1), "ComboBox1");
+    ComboBox1->setEditable(true);
+    // The history is ours: every searched pattern, repeats included, appended by the run.
+    ComboBox1->setInsertPolicy(QComboBox::NoInsert);
+    ComboBox1->setGeometry(88, 16, 225, 21);
+    setHint(ComboBox1, QStringLiteral("Suche nach Dateiname"));
+
+    Label2 = named(new QLabel(QStringLiteral("Suche in CD's  :"), TabSheet1), "Label2");
+    Label2->move(8, 58);
+    ListBox1 = named(new QListWidget(TabSheet1), "ListBox1");
+    ListBox1->setGeometry(88, 56, 225, 82);
+    ListBox1->setSelectionMode(QAbstractItemView::MultiSelection);
+    ListBox1->setUniformItemSizes(true);
+    ListBox1->setContextMenuPolicy(Qt::CustomContextMenu);
+    ListBox1->viewport()->installEventFilter(this);
+    connect(ListBox1, &QListWidget::itemSelectionChanged, this, [this] {
+        if (!m_markingByProgram)
+            ListBox1Click();
+    });
+    connect(ListBox1, &QWidget::customContextMenuRequested, this,
+            [this](const QPoint& at) { PopupMenu1->popup(ListBox1->viewport()->mapToGlobal(at)); });
+
+    auto makeSwitch = [](QWidget* page, const char* panelName, int top, const char* buttonName,
+                         const QString& glyph, const char* titleName, const QString& title,
+                         const char* textName, const QString& text, QFrame*& panel,
+                         QToolButton*& button, QLabel*& titleLabel, QLabel*& textLabel) {
+        panel = named(new QFrame(page), panelName);
+        panel->setFrameShape(QFrame::Panel);
+        panel->setFrameShadow(QFrame::Raised);
+        panel->setGeometry(16, top, 289, 65);
+        button = named(new QToolButton(panel), buttonName);
+        button->setCheckable(true);
+        button->setGeometry(8, 8, 57, 49);
+        button->setIcon(QIcon(glyph));
+        button->setIconSize(QSize(32, 32));
+        titleLabel = named(new QLabel(title, panel), titleName);
+        titleLabel->setFont(windowFont(/*bold=*/true));
+        titleLabel->move(72, 9);
+        textLabel = named(new QLabel(text, panel), textName);
+        // Three lines where the stand-in font runs wider than the design font.
+        textLabel->setGeometry(72, 25, 209, 38);
+        textLabel->setWordWrap(true);
+        textLabel->setAlignment(Qt::AlignLeft | Qt::AlignTop);
+    };
+    makeSwitch(TabSheet2, "Panel2", 8, "SpeedButton2", QStringLiteral(":/search_window/zip.png"),
+               "Label5", QStringLiteral("In gepackten Dateien suchen"), "Label6",
+               QStringLiteral("Mit dieser Option wird festgelegt, ob auch ZIP-Archive durchsucht "
+                              "werden sollen."),
+               Panel2, SpeedButton2, Label5, Label6);
+    makeSwitch(
+        TabSheet2, "Panel1", 80, "SpeedButton1", QStringLiteral(":/search_window/sounds.png"),
+        "Label3", QStringLiteral("Sounds aktivieren"), "Label4",
+        QStringLiteral("Das Abstellen dieser Option erhöht die Startperformance von Korvanex"),
+        Panel1, SpeedButton1, Label3, Label4);
+    SpeedButton2->setChecked(true);
+    setHint(Panel2, QStringLiteral("Dateisuche in Archiven deaktivieren"));
+    connect(SpeedButton2, &QToolButton::clicked, this, [this] { SpeedButton2Click(); });
+    connect(SpeedButton1, &QToolButton::clicked, this, [this] { SpeedButton1Click(); });
+
+    BitBtn1 = named(new QPushButton(QStringLiteral("Dateisuche"), central), "BitBtn1");
+    BitBtn1->setGeometry(344, 34, 113, 47);
+    BitBtn1->setIcon(QIcon(QStringLiteral(":/search_window/search.png")));
+    BitBtn1->setIconSize(QSize(24, 24));
+    setHint(BitBtn1, QStringLiteral("Markierte CD-Archive Durchsuchen"));
+    connect(BitBtn1, &QPushButton::clicked, this, [this] { BitBtn1Click(); });
+
+    BitBtn2 = named(new QPushButton(QStringLiteral("CD Einlesen ..."), central), "BitBtn2");
+    BitBtn2->setGeometry(344, 88, 113, 49);
+    BitBtn2->setIcon(QIcon(QStringLiteral(":/search_window/readcd.png")));
+    BitBtn2->setIconSize(QSize(24, 24));
+    setHint(BitBtn2, QStringLiteral("Neue CD-Struktur Einlesen"));
+    connect(BitBtn2, &QPushButton::clicked, this, [this] { BitBtn2Click(); });
+
+    Image1 = named(new QLabel(central), "Image1");
+    Image1->setGeometry(380, 152, 34, 34);
+    Image1->installEventFilter(this);
+    Image2 = named(new QLabel(central), "Image2");
+    Image2->setPixmap(QPixmap(QStringLiteral(":/search_window/frame1.png")));
+    Image2->setGeometry(380, 152, 34, 34);
+    Image2->hide();
+    Image3 = named(new QLabel(central), "Image3");
+    Image3->setPixmap(QPixmap(QStringLiteral(":/search_window/frame2.png")));
+    Image3->setGeometry(380, 152, 34, 34);
+    Image3->hide();
+
+    BitBtn3 = named(new QPushButton(central), "BitBtn3");
+    BitBtn3->setGeometry(380, 152, 34, 34);
+    BitBtn3->setIcon(QIcon(QStringLiteral(":/search_window/collapse.png")));
+    BitBtn3->setIconSize(QSize(24, 24));
+    BitBtn3->hide();
+    connect(BitBtn3, &QPushButton::clicked, this, [this] { BitBtn3Click(); });
+
+    ListView1 = named(new QTreeWidget(central), "ListView1");
+    ListView1->setGeometry(8, 200, 449, 177);
+    ListView1->setColumnCount(3);
+    ListView1->setHeaderLabels(
+        {QStringLiteral("Dateiname"), QStringLiteral("CD-ROM"), QStringLiteral("In Ordner")});
+    ListView1->setRootIsDecorated(false);
+    ListView1->setUniformRowHeights(true);
+    ListView1->setEditTriggers(QAbstractItemView::SelectedClicked |
+                               QAbstractItemView::EditKeyPressed);
+    ListView1->setColumnWidth(0, 100);
+    ListView1->setColumnWidth(1, 100);
+    ListView1->setColumnWidth(2, 240);
+    ListView1->hide();
+
+    QStatusBar* bar = statusBar();
+    bar->setObjectName(QStringLiteral("StatusBar1"));
+    bar->setFixedHeight(22);
+    StatusPanel0 = named(new QLabel(bar), "StatusPanel0");
+    StatusPanel0->setFixedWidth(50);
+    StatusPanel0->setAlignment(Qt::AlignCenter);
+    StatusPanel0->setFrameShape(QFrame::Panel);
+    StatusPanel0->setFrameShadow(QFrame::Sunken);
+    StatusPanel1 = named(new QLabel(bar), "StatusPanel1");
+    StatusPanel1->setFrameShape(QFrame::Panel);
+    StatusPanel1->setFrameShadow(QFrame::Sunken);
+    bar->addWidget(StatusPanel0);
+    bar->addWidget(StatusPanel1, 1);
+
+    Timer1 = named(new QTimer(this), "Timer1");
+    Timer1->setInterval(70);
+    connect(Timer1, &QTimer::timeout, this, [this] { Timer1Timer(); });
+}
+
+void TSearchForm::createMenus() {
+    QMenuBar* bar = menuBar();
+    bar->setObjectName(QStringLiteral("MainMenu1"));
+    auto action = [this](QMenu* menu, const char* name, const QString& text,
+                         void (TSearchForm::*handler)()) {
+        QAction* a = menu->addAction(text);
+        a->setObjectName(QString::fromLatin1(name));
+        connect(a, &QAction::triggered, this, [this, handler] { (this->*handler)(); });
+        return a;
+    };
+
+    Datei1 = named(bar->addMenu(QStringLiteral("&Datei")), "Datei1");
+    Test2 = action(Datei1, "Test2", QStringLiteral("qmv-Datei in &Liste aufnehmen ..."),
+                   &TSearchForm::Test2Click);
+    Datei1->addSeparator();
+    Schlieen1 =
+        action(Datei1, "Schlieen1", QStringLiteral("&Schließen"), &TSearchForm::Schlieen1Click);
+
+    Archive1 = named(bar->addMenu(QStringLiteral("&Archive")), "Archive1");
+    connect(Archive1, &QMenu::aboutToShow, this, [this] { Archive1Click(); });
+    AlleEintrgemarkieren2 =
+        action(Archive1, "AlleEintrgemarkieren2", QStringLiteral("Alle Einträge &markieren"),
+               &TSearchForm::AlleEintrgemarkieren2Click);
+    AlleEintrgeabwhlen2 =
+        action(Archive1, "AlleEintrgeabwhlen2", QStringLiteral("Alle Einträge &abwählen"),
+               &TSearchForm::AlleEintrgeabwhlen2Click);
+    Archive1->addSeparator();
+    MarkierteEintrgelschen1 = action(Archive1, "MarkierteEintrgelschen1",
+                                     QStringLiteral("Markierte Einträge &löschen..."),
+                                     &TSearchForm::MarkierteEintrgelschen1Click);
+    Eintragumbenennen2 =
+        action(Archive1, "Eintragumbenennen2", QStringLiteral("Eintrag &umbenennen..."),
+               &TSearchForm::Eintragumbenennen2Click);
+
+    Hilfe1 = named(bar->addMenu(QStringLiteral("&?")), "Hilfe1");
+    Hinweise1 =
+        action(Hilfe1, "Hinweise1", QStringLiteral("&Hinweise..."), &TSearchForm::Hinweise1Click);
+    Hilfe1->addSeparator();
+    Info = action(Hilfe1, "Info", QStringLiteral("&Info"), &TSearchForm::InfoClick);
+
+    PopupMenu1 = named(new QMenu(this), "PopupMenu1");
+    connect(PopupMenu1, &QMenu::aboutToShow, this, [this] { PopupMenu1Popup(); });
+    AlleEintrgemarkieren1 =
+        action(PopupMenu1, "AlleEintrgemarkieren1", QStringLiteral("Alle Einträge markieren"),
+               &TSearchForm::AlleEintrgemarkieren1Click);
+    AlleEintrgeabwhlen1 =
+        action(PopupMenu1, "AlleEintrgeabwhlen1", QStringLiteral("Alle Einträge abwählen"),
+               &TSearchForm::AlleEintrgeabwhlen1Click);
+    PopupMenu1->addSeparator();
+    loeschen1 = action(PopupMenu1, "loeschen1", QStringLiteral("Markierte Einträge löschen..."),
+                       &TSearchForm::loeschen1Click);
+    Eintragumbenennen1 =
+        action(PopupMenu1, "Eintragumbenennen1", QStringLiteral("Eintrag umbenennen..."),
+               &TSearchForm::Eintragumbenennen1Click);
+}
+
+// ---- window events ----
+
+bool TSearchForm::event(QEvent* e) {
+    switch (e->type()) {
+        case QEvent::WindowActivate:
+            FormActivate();
+            break;
+        case QEvent::Show:
+            if (!m_shownOnce) {
+                // Not every platform activates a window as it appears; the list must load all
+                // the same.
+                m_shownOnce = true;
+                ComboBox1->setFocus();
+                FormActivate();
+            }
+            break;
+        default:
+            break;
+    }
+    return QMainWindow::event(e);
+}
+
+void TSearchForm::resizeEvent(QResizeEvent* e) {
+    QMainWindow::resizeEvent(e);
+    applyLayout();
+}
+
+void TSearchForm::closeEvent(QCloseEvent* e) {
+    // A running search ends at its next line; the program ends with the main window.
+    m_stopFlag = true;
+    if (m_about)
+        m_about->hide();
+    e->accept();
+    QCoreApplication::quit();
+}
+
+bool TSearchForm::eventFilter(QObject* watched, QEvent* e) {
+    switch (e->type()) {
+        case QEvent::KeyPress: {
+            auto* widget = qobject_cast<QWidget*>(watched);
+            if (widget && widget->window() == this && handleKey(static_cast<QKeyEvent*>(e)))
+                return true;
+            break;
+        }
+        case QEvent::MouseButtonDblClick:
+            if (watched == Image1) {
+                Image1DblClick();
+                return true;
+            }
+            [[fallthrough]];
+        case QEvent::MouseButtonPress:
+        case QEvent::MouseButtonRelease:
+            // The right button opens the context menu and leaves the marks alone.
+            if (watched == ListBox1->viewport() &&
+                static_cast<QMouseEvent*>(e)->button() == Qt::RightButton)
+                return true;
+            break;
+        default:
+            break;
+    }
+    return QMainWindow::eventFilter(watched, e);
+}
+
+bool TSearchForm::handleKey(QKeyEvent* key) {
+    switch (key->key()) {
+        case Qt::Key_Escape:
+            m_stopFlag = true;
+            return false;
+        case Qt::Key_Return:
+        case Qt::Key_Enter:
+            if (!BitBtn1->isEnabled() || m_searching)
+                return false;
+            BitBtn1Click();
+            return true;
+        default:
+            return false;
+    }
+}
+
+int TSearchForm::screenHeight() const {
+    const QScreen* screen = this->screen() ? this->screen() : QGuiApplication::primaryScreen();
+    return screen->geometry().height();
+}
+
+void TSearchForm::applySizeLimits() {
+    setMinimumSize(kDesignWidth, m_minTrackHeight);
+    setMaximumSize(QWIDGETSIZE_MAX, m_maxTrackHeight);
+}
+
+void TSearchForm::applyLayout() {
+    const SearchLayout l = computeSearchLayout(width(), height());
+    Bevel1->resize(centralWidget()->width(), Bevel1->height());
+    PageControl1->resize(l.pageControlWidth, PageControl1->height());
+    ComboBox1->resize(l.patternWidth, ComboBox1->height());
+    ListBox1->resize(l.patternWidth, ListBox1->height());
+    BitBtn1->move(l.bigButtonLeft, BitBtn1->y());
+    BitBtn2->move(l.bigButtonLeft, BitBtn2->y());
+    Image1->move(l.pictureLeft, Image1->y());
+    BitBtn3->move(l.pictureLeft, BitBtn3->y());
+    // A widget cannot be less than empty: while the area is closed the list has no height.
+    ListView1->resize(l.resultWidth, std::max(0, l.resultHeight));
+    ListView1->setColumnWidth(0, l.nameColumnWidth);
+    ListView1->setColumnWidth(1, l.discColumnWidth);
+    ListView1->setColumnWidth(2, l.folderColumnWidth);
+}
+
+// ---- status line and hints ----
+
+void TSearchForm::DisplayHint() {
+    const Application* app = Application::instance();
+    StatusPanel1->setText(app ? app->hint() : QString());
+}
+
+QString TSearchForm::statusText(int panel) const {
+    return panel == 0 ? StatusPanel0->text() : StatusPanel1->text();
+}
+
+void TSearchForm::setPanelHint(QWidget* panel, const QString& hint) {
+    setHint(panel, hint);
+    QWidget* under = QApplication::widgetAt(QCursor::pos());
+    if (under && (under == panel || panel->isAncestorOf(under)))
+        refreshHint();
+}
+
+void TSearchForm::refreshHint() {
+    if (Application* app = Application::instance())
+        app->updateHintFor(QApplication::widgetAt(QCursor::pos()));
+}
+
+// ---- catalogue list ----
+
+void TSearchForm::FormActivate() {
+    if (!m_reloadFlag)
+        return;
+    m_markingByProgram = true;
+    ListBox1->clear();
+    m_markingByProgram = false;
+    m_catalogPaths.clear();
+    m_entryNumbers.clear();
+    m_descriptions.clear();
+
+    const std::vector<RegisterEntry> entries =
+        ArchiveRegister(settingsFilePath()).LoadArchiveRegister();
+    if (entries.empty()) {
+        setSearchButtonEnabled(false);
+    } else {
+        setSearchButtonEnabled(true);
+        // Registers written by hand may hold more entries than the original table had
+        // slots; all of them are listed.
+        for (const RegisterEntry& entry : entries) {
+            auto* item = new QListWidgetItem(displayText(entry.Description));
+            item->setSizeHint(QSize(0, 13));
+            m_markingByProgram = true;
+            ListBox1->addItem(item);
+            m_markingByProgram = false;
+            m_descriptions.push_back(entry.Description);
+            m_catalogPaths.push_back(entry.CatalogPath);
+            m_entryNumbers.push_back(entry.NumberText);
+        }
+        for (int i = ListBox1->count() - 1; i >= 0; --i)
+            setMarked(i, true);
+    }
+    m_reloadFlag = false;
+}
+
+void TSearchForm::setMarked(int index, bool marked) {
+    m_markingByProgram = true;
+    ListBox1->item(index)->setSelected(marked);
+    m_markingByProgram = false;
+}
+
+int TSearchForm::markedCount() const {
+    return static_cast<int>(ListBox1->selectedItems().size());
+}
+
+void TSearchForm::setSearchButtonEnabled(bool on) {
+    // A running search keeps its button disabled, so no second run can start inside it.
+    if (m_searching)
+        return;
+    BitBtn1->setEnabled(on);
+}
+
+void TSearchForm::ListBox1Click() {
+    setSearchButtonEnabled(markedCount() > 0);
+}
+
+void TSearchForm::AlleEintrgemarkieren1Click() {
+    if (ListBox1->count() == 0)
+        return;
+    for (int i = ListBox1->count() - 1; i >= 0; --i)
+        setMarked(i, true);
+    setSearchButtonEnabled(true);
+}
+
+void TSearchForm::AlleEintrgemarkieren2Click() {
+    AlleEintrgemarkieren1Click();
+}
+
+void TSearchForm::AlleEintrgeabwhlen1Click() {
+    for (int i = ListBox1->count() - 1; i >= 0; --i)
+        setMarked(i, false);
+    setSearchButtonEnabled(false);
+}
+
+void TSearchForm::AlleEintrgeabwhlen2Click() {
+    AlleEintrgeabwhlen1Click();
+}
+
+void TSearchForm::PopupMenu1Popup() {
+    const int marked = markedCount();
+    loeschen1->setEnabled(marked >= 1);
+    Eintragumbenennen1->setEnabled(marked == 1);
+    AlleEintrgemarkieren1->setEnabled(true);
+    AlleEintrgeabwhlen1->setEnabled(true);
+}
+
+void TSearchForm::Archive1Click() {
+    const int marked = markedCount();
+    MarkierteEintrgelschen1->setEnabled(marked >= 1);
+    Eintragumbenennen2->setEnabled(marked == 1);
+    AlleEintrgemarkieren2->setEnabled(true);
+    AlleEintrgeabwhlen2->setEnabled(true);
+}
+
+void TSearchForm::BitBtn2Click() {
+    if (m_readCdLauncher)
+        m_readCdLauncher();
+    setReloadFlag();
+    FormActivate();
+}
+
+void TSearchForm::Test2Click() {
+    const std::optional<QString> chosen =
+        dialogs().openFileName(this, QStringLiteral("CD-Struktur Datei (*.QMV)|*.QMV"));
+    if (!chosen)
+        return;
+    const ArchiveRegister reg(settingsFilePath());
+    const long long number = reg.EntryNumberAfterHighest();
+    // The path as the file system names it, so the catalogue opens again as chosen.
+    const std::string path = QFile::encodeName(*chosen).toStdString();
+    reg.WriteRegisterEntry(number, descriptionFromFileName(path), path);
+    setReloadFlag();
+    FormActivate();
+}
+
+void TSearchForm::loeschen1Click() {
+    // The entries the user saw marked, taken before the questions: a reload while a box is
+    // open must not change what gets deleted.
+    std::vector<int> marked;
+    for (int i = 0; i < ListBox1->count(); ++i) {
+        if (ListBox1->item(i)->isSelected())
+            marked.push_back(i);
+    }
+    const std::vector<std::string> descriptions = m_descriptions;
+    const std::vector<std::string> paths = m_catalogPaths;
+    const std::vector<std::string> numbers = m_entryNumbers;
+
+    if (dialogs().messageBox(this, QStringLiteral("Bestätigen"),
+                             QStringLiteral("Einträge wirklich entfernen ?"), BoxIcon::Confirmation,
+                             {BoxButton::Yes, BoxButton::No}) != BoxButton::Yes)
+        return;
+    const BoxButton withFiles = dialogs().messageBox(
+        this, QStringLiteral("Bestätigen"),
+        QStringLiteral("Sollen auch die verknüpften QMV Dateien gelöscht werden ?"),
+        BoxIcon::Confirmation, {BoxButton::Yes, BoxButton::No, BoxButton::Cancel});
+    // Closing the box counts as Abbrechen: nothing is changed.
+    if (withFiles != BoxButton::Yes && withFiles != BoxButton::No)
+        return;
+
+    if (withFiles == BoxButton::Yes) {
+        for (int i : marked) {
+            const std::string& path = paths[static_cast<std::size_t>(i)];
+            if (path.empty() || ::unlink(resolvePathCase(path).c_str()) != 0) {
+                dialogs().messageBox(this, QStringLiteral("Fehler"),
+                                     QStringLiteral("Konnte ") +
+                                         displayText(descriptions[static_cast<std::size_t>(i)]) +
+                                         QStringLiteral(" nicht löschen!"),
+                                     BoxIcon::Error, {BoxButton::Ok});
+            }
+        }
+    }
+    const ArchiveRegister reg(settingsFilePath());
+    for (int i : marked)
+        reg.ClearRegisterEntry(numbers[static_cast<std::size_t>(i)]);
+    setReloadFlag();
+    FormActivate();
+}
+
+void TSearchForm::MarkierteEintrgelschen1Click() {
+    loeschen1Click();
+}
+
+void TSearchForm::Eintragumbenennen1Click() {
+    for (int i = 0; i < ListBox1->count(); ++i) {
+        if (!ListBox1->item(i)->isSelected())
+            continue;
+        const std::optional<QString> typed =
+            dialogs().inputBox(this, QStringLiteral("Umbenennen"),
+                               QStringLiteral("Neue Archiv-Beschreibung : "), QString());
+        if (!typed)
+            continue;
+        // The box may have let a reload run; the entry must still be the one asked about.
+        if (i >= ListBox1->count())
+            break;
+        const std::string description = userBytes(*typed);
+        ArchiveRegister(settingsFilePath())
+            .RenameRegisterEntry(m_entryNumbers[static_cast<std::size_t>(i)], description);
+        m_descriptions[static_cast<std::size_t>(i)] = description;
+        ListBox1->item(i)->setText(*typed);
+        setMarked(i, false);
+    }
+}
+
+void TSearchForm::Eintragumbenennen2Click() {
+    Eintragumbenennen1Click();
+}
+
+// ---- search run ----
+
+void TSearchForm::BitBtn1Click() {
+    if (m_searching)
+        return;
+
+    // Whatever ends the run, the window leaves the searching state with the hits so far.
+    struct RunEnd {
+        TSearchForm* form;
+        ~RunEnd() {
+            form->Timer1->stop();
+            form->flushRows();
+            form->m_searching = false;
+        }
+    };
+
+    BitBtn1->setEnabled(false);
+    PageControl1->setEnabled(false);
+    m_searching = true;
+    RunEnd runEnd{this};
+    BitBtn3->hide();
+
+    m_minTrackHeight = kClosedHeight;
+    m_maxTrackHeight = screenHeight();
+    applySizeLimits();
+    if (height() == kClosedHeight) {
+        m_sounds.play(Clip::Open);
+        resize(width(), isMaximized() ? screenHeight() : kOpenHeight);
+    }
+    Timer1->start();
+    ListView1->clear();
+    ListView1->show();
+    m_stopFlag = false;
+    const QString typed = ComboBox1->currentText();
+    m_searchPattern = typed.isEmpty() ? std::string("*.*") : userBytes(typed);
+
+    std::vector<RunItem> items;
+    items.reserve(static_cast<std::size_t>(ListBox1->count()));
+    for (int i = 0; i < ListBox1->count(); ++i) {
+        items.push_back(RunItem{ListBox1->item(i)->isSelected(),
+                                m_catalogPaths[static_cast<std::size_t>(i)],
+                                m_descriptions[static_cast<std::size_t>(i)]});
+    }
+    RunHost host(*this);
+    for (std::size_t i = 0; i < items.size(); ++i) {
+        if (items[i].marked) {
+            StatusPanel1->setText(QStringLiteral("Durchsuche CD '") +
+                                  displayText(items[i].description) + QStringLiteral("' ..."));
+            ScanCD(items[i], host);
+            flushRows();
+        }
+        if (i + 1 == items.size() || m_stopFlag)
+            break;
+    }
+
+    Timer1->stop();
+    StatusPanel0->setText(kVersionText);
+    const QString count =
+        QString::number(ListView1->topLevelItemCount()) + QStringLiteral(" Datei(en) gefunden");
+    StatusPanel1->setText(count);
+    setHint(this, count);
+    if (!typed.isEmpty())
+        ComboBox1->addItem(typed);
+    BitBtn3->show();
+    BitBtn3->raise();
+    m_sounds.play(Clip::Stop);
+}
+
+void TSearchForm::ScanCD(const RunItem& item, RunHost& host) {
+    SearchRequest request;
+    request.pattern = m_searchPattern;
+    request.searchInZip = searchInZip();
+    request.description = item.description;
+    SearchCatalogue(item.path, resolvePathCase(item.path), request, host);
+}
+
+void TSearchForm::flushRows() {
+    if (m_pendingRows.empty())
+        return;
+    QList<QTreeWidgetItem*> rows(m_pendingRows.begin(), m_pendingRows.end());
+    m_pendingRows.clear();
+    ListView1->addTopLevelItems(rows);
+}
+
+bool TSearchForm::searchInZip() const {
+    return SpeedButton2->isChecked();
+}
+
+void TSearchForm::Timer1Timer() {
+    if (m_animationPhase == 1) {
+        ImageList1.draw(Image1, 0);
+        m_animationPhase = 0;
+    } else {
+        ImageList1.draw(Image1, 1);
+        m_animationPhase = 1;
+    }
+}
+
+void TSearchForm::BitBtn3Click() {
+    BitBtn3->hide();
+    m_maxTrackHeight = kClosedHeight;
+    applySizeLimits();
+    m_sounds.play(Clip::Open);
+    resize(width(), kClosedHeight);
+    ListView1->clear();
+    PageControl1->setEnabled(true);
+    // The button follows the marks, as after any other change of them.
+    setSearchButtonEnabled(markedCount() > 0);
+    StatusPanel1->clear();
+    setHint(this, QString());
+}
+
+// ---- options page ----
+
+void TSearchForm::SpeedButton2Click() {
+    setPanelHint(Panel2, SpeedButton2->isChecked()
+                             ? QStringLiteral("Dateisuche in Archiven deaktivieren")
+                             : QStringLiteral("Dateisuche in Archiven aktivieren"));
+}
+
+void TSearchForm::SpeedButton1Click() {
+    const bool on = SpeedButton1->isChecked();
+    const QString oldHint = hintOf(Panel1);
+    setPanelHint(Panel1, on ? QStringLiteral("Dialog-Sounds deaktivieren")
+                            : QStringLiteral("Dialog-Sounds aktivieren"));
+    try {
+        ArchiveRegister(settingsFilePath()).WriteSoundsEnabled(on);
+    } catch (...) {
+        // Not stored, not in effect: the switch shows the state that still holds.
+        SpeedButton1->setChecked(!on);
+        setPanelHint(Panel1, oldHint);
+        throw;
+    }
+    m_sounds.setEnabled(on);
+}
+
+void TSearchForm::PageControl1Change() {
+    if (m_sounds.enabled()) {
+        SpeedButton1->setChecked(true);
+        setPanelHint(Panel1, QStringLiteral("Dialog-Sounds deaktivieren"));
+    } else {
+        setPanelHint(Panel1, QStringLiteral("Dialog-Sounds aktivieren"));
+    }
+}
+
+// ---- notes, About box, end ----
+
+void TSearchForm::Hinweise1Click() {
+    const std::string notes = resolvePathCase(programFolder() + "/hinweise.txt");
+    if (isRegularFile(notes)) {
+        m_editor.openInEditor(QFile::decodeName(QByteArray::fromStdString(notes)));
+        return;
+    }
+    dialogs().messageBox(this, QStringLiteral("Information"),
+                         QStringLiteral("Die Datei hinweise.txt konnte nicht gefunden werden!"),
+                         BoxIcon::Information, {BoxButton::Ok});
+}
+
+void TSearchForm::InfoClick() {
+    if (m_about)
+        m_about->showBox();
+}
+
+void TSearchForm::Image1DblClick() {
+    if (!Timer1->isActive())
+        InfoClick();
+}
+
+void TSearchForm::Schlieen1Click() {
+    close();
+}

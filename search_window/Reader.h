@@ -1,0 +1,194 @@
+#pragma once
+
+#include "catalogue/reader.h"
+#include "platform/ui/event_pump.h"
+#include "search_window/image_list.h"
+
+#include <QMainWindow>
+
+#include <functional>
+#include <memory>
+#include <string>
+#include <vector>
+
+class QAction;
+class QComboBox;
+class QFrame;
+class QLabel;
+class QListWidget;
+class QMenu;
+class QPushButton;
+class QTabWidget;
+class QTimer;
+class QToolButton;
+class QTreeWidget;
+class QTreeWidgetItem;
+
+namespace korvanex {
+class DialogSounds;
+class TextEditorLauncher;
+}  // namespace korvanex
+
+class TAboutForm;
+
+// The main window: pattern box, catalogue list, search run with its result list, the
+// catalogue list commands, the options page and the way to the read-CD window, the notes and
+// the About box. Every change of the register is written at once; nothing is saved on close.
+class TSearchForm : public QMainWindow {
+    Q_OBJECT
+public:
+    // sounds and editor are not owned and must outlive the window.
+    TSearchForm(korvanex::DialogSounds& sounds, korvanex::TextEditorLauncher& editor,
+                QWidget* parent = nullptr);
+    ~TSearchForm() override;
+
+    // The register was written: the next activation reloads the catalogue list.
+    void setReloadFlag() { m_reloadFlag = true; }
+    bool reloadFlag() const { return m_reloadFlag; }
+    // Shows the application's current hint in status panel 1.
+    void DisplayHint();
+    // Reloads the catalogue list from the register, every entry marked, when the reload flag
+    // is set; does nothing otherwise.
+    void FormActivate();
+    // The read-CD command: shows the read-CD window modally and returns when it closed.
+    void setReadCdLauncher(std::function<void()> launcher) {
+        m_readCdLauncher = std::move(launcher);
+    }
+    // The About box that "&Info" and the double click show (not owned).
+    void setAboutForm(TAboutForm* about) { m_about = about; }
+
+    // Window state, for the commands and for tests.
+    bool stopFlag() const { return m_stopFlag; }
+    bool searching() const { return m_searching; }
+    int minTrackHeight() const { return m_minTrackHeight; }
+    int maxTrackHeight() const { return m_maxTrackHeight; }
+    const std::string& searchPattern() const { return m_searchPattern; }
+    const std::vector<std::string>& catalogPaths() const { return m_catalogPaths; }
+    const std::vector<std::string>& entryNumbers() const { return m_entryNumbers; }
+    bool searchInZip() const;
+    QString statusText(int panel) const;
+    // Full path of the settings file in the program folder.
+    static std::string settingsFilePath();
+
+    // Handlers of the controls and menus.
+    void BitBtn1Click();  // search run
+    void BitBtn2Click();  // read a CD
+    void BitBtn3Click();  // collapse the result area
+    void Timer1Timer();
+    void ListBox1Click();
+    void Test2Click();  // add a catalogue file
+    void Schlieen1Click();
+    void AlleEintrgemarkieren1Click();
+    void AlleEintrgemarkieren2Click();
+    void AlleEintrgeabwhlen1Click();
+    void AlleEintrgeabwhlen2Click();
+    void loeschen1Click();
+    void MarkierteEintrgelschen1Click();
+    void Eintragumbenennen1Click();
+    void Eintragumbenennen2Click();
+    void PopupMenu1Popup();
+    void Archive1Click();  // the menu "&Archive" opens
+    void SpeedButton1Click();
+    void SpeedButton2Click();
+    void PageControl1Change();
+    void Hinweise1Click();
+    void InfoClick();
+    void Image1DblClick();
+
+    // Controls, under their own names (also their objectName()).
+    QFrame* Bevel1;
+    QTabWidget* PageControl1;
+    QWidget* TabSheet1;
+    QWidget* TabSheet2;
+    QLabel* Label1;
+    QComboBox* ComboBox1;
+    QLabel* Label2;
+    QListWidget* ListBox1;
+    QFrame* Panel1;
+    QToolButton* SpeedButton1;
+    QLabel* Label3;
+    QLabel* Label4;
+    QFrame* Panel2;
+    QToolButton* SpeedButton2;
+    QLabel* Label5;
+    QLabel* Label6;
+    QPushButton* BitBtn1;
+    QPushButton* BitBtn2;
+    QPushButton* BitBtn3;
+    QLabel* Image1;
+    QLabel* Image2;
+    QLabel* Image3;
+    QTreeWidget* ListView1;
+    QLabel* StatusPanel0;
+    QLabel* StatusPanel1;
+    QTimer* Timer1;
+    QMenu* Datei1;
+    QMenu* Archive1;
+    QMenu* Hilfe1;
+    QMenu* PopupMenu1;
+    QAction* Test2;
+    QAction* Schlieen1;
+    QAction* AlleEintrgemarkieren2;
+    QAction* AlleEintrgeabwhlen2;
+    QAction* MarkierteEintrgelschen1;
+    QAction* Eintragumbenennen2;
+    QAction* Hinweise1;
+    QAction* Info;
+    QAction* AlleEintrgemarkieren1;
+    QAction* AlleEintrgeabwhlen1;
+    QAction* loeschen1;
+    QAction* Eintragumbenennen1;
+
+protected:
+    bool event(QEvent* event) override;
+    void resizeEvent(QResizeEvent* event) override;
+    void closeEvent(QCloseEvent* event) override;
+    bool eventFilter(QObject* watched, QEvent* event) override;
+
+private:
+    // What a search run needs of one catalogue, copied at its start so that commands run
+    // meanwhile cannot change what it reads.
+    struct RunItem {
+        bool marked;
+        std::string path;
+        std::string description;
+    };
+    class RunHost;
+
+    void createControls();
+    void createMenus();
+    void applySizeLimits();
+    void applyLayout();
+    int screenHeight() const;
+    // Runs the reader over one catalogue of the run.
+    void ScanCD(const RunItem& item, RunHost& host);
+    void flushRows();
+    void setSearchButtonEnabled(bool on);
+    // Marks or unmarks items without running the click rule.
+    void setMarked(int index, bool marked);
+    int markedCount() const;
+    void setPanelHint(QWidget* panel, const QString& hint);
+    void refreshHint();
+    bool handleKey(QKeyEvent* key);
+
+    korvanex::DialogSounds& m_sounds;
+    korvanex::TextEditorLauncher& m_editor;
+    TAboutForm* m_about = nullptr;
+    std::function<void()> m_readCdLauncher;
+
+    korvanex::ImageList ImageList1;
+    std::vector<std::string> m_descriptions;  // the register's bytes behind each list item
+    std::vector<std::string> m_catalogPaths;
+    std::vector<std::string> m_entryNumbers;
+    bool m_reloadFlag = false;
+    bool m_stopFlag = false;
+    bool m_searching = false;
+    bool m_markingByProgram = false;
+    bool m_shownOnce = false;
+    int m_minTrackHeight = 266;
+    int m_maxTrackHeight = 266;
+    int m_animationPhase = 1;
+    std::string m_searchPattern;
+    korvanex::EventPump m_pump;
+    std::vector<QTreeWidgetItem*> m_pendingRows;
+};

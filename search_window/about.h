@@ -1,0 +1,46 @@
+#pragma once
+
+#include "search_window/image_list.h"
+
+#include <QDialog>
+#include <QList>
+
+class QFrame;
+class QLabel;
+class QPushButton;
+
+namespace korvanex {
+class DialogSounds;
+}
+
+// The About box: program picture, logo and a few lines of text. Created hidden at program
+// start, shown (not modal) any number of times; plays its clip whenever it becomes active.
+class TAboutForm : public QDialog {
+    Q_OBJECT
+public:
+    // sounds is not owned and must outlive the box.
+    explicit TAboutForm(korvanex::DialogSounds& sounds, QWidget* parent = nullptr);
+
+    // Shows the box without making it modal and brings it to the front.
+    void showBox();
+
+    void FormCreate();
+    void FormActivate();
+    void BitBtn1Click();
+
+    QFrame* Bevel1;
+    QLabel* Image1;
+    QLabel* Image2;
+    QLabel* Image3;
+    QLabel* Image4;
+    QPushButton* BitBtn1;
+    QList<QLabel*> TextLines;
+
+protected:
+    bool event(QEvent* event) override;
+
+private:
+    korvanex::DialogSounds& m_sounds;
+    korvanex::ImageList m_pictureList;
+    korvanex::ImageList m_logoList;
+};
