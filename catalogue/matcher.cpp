@@ -115,14 +115,11 @@ int classify(std::string_view p) {
 // wildcard byte may take part.
 template <typename MaskOf>
 bool shiftAnd(std::string_view name, std::size_t tailLength, MaskOf maskOf) {
-    std::size_t start = name.size();
-    while (start > 0 && !(maskOf(name[start - 1]) & 1))
-        --start;
     const std::uint64_t accept = std::uint64_t{1} << tailLength;
     std::uint64_t prefixes = 0;
     std::uint64_t runs = 0;
     std::uint64_t ready = 1;
-    for (char c : name.substr(start)) {
+    for (char c : name) {
         const std::uint64_t mask = maskOf(c);
         runs = ((runs | ready) << 1) & mask;
         if (runs & accept)
@@ -134,8 +131,11 @@ bool shiftAnd(std::string_view name, std::size_t tailLength, MaskOf maskOf) {
 }
 
 bool matchStarLiteral(std::string_view name, std::string_view tail) {
-    return shiftAnd(name, tail.size(), [tail](char c) {
-        std::uint64_t mask = isWildcard(c) ? 1 : 0;
+    std::size_t start = name.size();
+    while (start > 0 && !isWildcard(name[start - 1]))
+        --start;
+    return shiftAnd(name.substr(start), tail.size(), [tail](char c) {
+        std::uint64_t mask = 0;
         for (std::size_t j = 0; j < tail.size(); ++j) {
             if (tail[j] == c)
                 mask |= std::uint64_t{1} << (j + 1);
@@ -366,24 +366,104 @@ bool MatchName(std::string_view name, std::string_view pattern) {
     return MatchRest(cut(name), cut(pattern));
 }
 
-NamePattern::NamePattern(std::string_view pattern)
-    : m_pattern(cut(pattern)), m_kind(classify(m_pattern)) {
-    if (m_kind == kStarLiteral) {
-        m_masks[static_cast<unsigned char>('*')] = 1;
-        m_masks[static_cast<unsigned char>('?')] = 1;
-        for (std::size_t j = 1; j < m_pattern.size(); ++j) {
-            m_masks[static_cast<unsigned char>(m_pattern[j])] |= std::uint64_t{1} << j;
-        }
+namespace {
+
+// The literal that a pattern of a simple kind turns on.
+std::string_view literalOf(int kind, std::string_view p) {
+    switch (kind) {
+        case kLiteral:
+            return p;
+        case kPrefix:
+            return p.substr(0, p.find('*'));
+        case kContains:
+            return p.substr(1, p.find('*', 1) - 1);
+        case kStarLiteral:
+            return p.substr(1);
+        default:
+            return {};
     }
 }
 
-bool NamePattern::matches(std::string_view name) const {
-    name = cut(name);
-    if (m_kind == kStarLiteral) {
-        return shiftAnd(name, m_pattern.size() - 1,
-                        [this](char c) { return m_masks[static_cast<unsigned char>(c)]; });
+}  // namespace
+
+NamePattern::NamePattern(std::string_view pattern)
+    : m_pattern(cut(pattern)), m_kind(classify(m_pattern)) {
+    m_literal = literalOf(m_kind, m_pattern);
+    m_useMasks = (m_kind == kLiteral || m_kind == kContains || m_kind == kStarLiteral) &&
+                 !m_literal.empty() && m_literal.size() <= kMaxShiftAnd;
+    if (m_useMasks) {
+        for (std::size_t j = 0; j < m_literal.size(); ++j) {
+            m_masks[static_cast<unsigned char>(m_literal[j])] |= std::uint64_t{1} << (j + 1);
+        }
+        m_masks[static_cast<unsigned char>('*')] |= 1;
+        m_masks[static_cast<unsigned char>('?')] |= 1;
+        m_masks[0] |= 1;
     }
-    return matchKind(m_kind, name, m_pattern);
+}
+
+// The simple kinds run as bit-parallel automata over the name, one table lookup per byte and no
+// library call, since names are short and most do not match. Bit j of a state stands for the
+// first j bytes of the literal; bit 0 of a byte's mask marks a wildcard or a NUL.
+bool NamePattern::matches(std::string_view name) const {
+    if (m_kind == kAll)
+        return true;
+    if (m_kind == kPrefix) {
+        // The literal holds no NUL, so an uncut name compares the same.
+        if (name.size() < m_literal.size())
+            return false;
+        for (std::size_t i = 0; i < m_literal.size(); ++i) {
+            if (name[i] != m_literal[i])
+                return false;
+        }
+        return true;
+    }
+    if (!m_useMasks)
+        return matchKind(m_kind, cut(name), m_pattern);
+
+    const std::size_t length = std::min(name.size(), kMatchLimit);
+    const std::uint64_t accept = std::uint64_t{1} << m_literal.size();
+    if (m_kind == kContains) {
+        std::uint64_t runs = 0;
+        for (std::size_t i = 0; i < length; ++i) {
+            const std::uint64_t mask = m_masks[static_cast<unsigned char>(name[i])];
+            if ((mask & 1) && name[i] == '\0')
+                break;
+            runs = ((runs | 1) << 1) & mask;
+            if (runs & accept)
+                return true;
+        }
+        return false;
+    }
+
+    // kLiteral: the literal's rest L[s..] after a common start of s bytes, somewhere in a name
+    // without wildcards. kStarLiteral: L[0..s) anywhere, later L[s..], both after the name's
+    // last wildcard. `ready` holds the s that may begin a run at the current byte.
+    const bool anywhere = m_kind == kStarLiteral;
+    const std::uint64_t restart = anywhere ? 1 : 0;
+    std::uint64_t prefixes = 1;
+    std::uint64_t ready = 1;
+    std::uint64_t runs = 0;
+    bool found = false;
+    for (std::size_t i = 0; i < length; ++i) {
+        const std::uint64_t mask = m_masks[static_cast<unsigned char>(name[i])];
+        if (mask & 1) {
+            if (name[i] == '\0')
+                break;
+            if (!anywhere)
+                return false;
+            // Only what follows the last wildcard counts.
+            prefixes = 0;
+            ready = 1;
+            runs = 0;
+            found = false;
+            continue;
+        }
+        runs = ((runs | ready) << 1) & mask;
+        found |= (runs & accept) != 0;
+        prefixes = ((prefixes | restart) << 1) & mask;
+        ready |= prefixes;
+    }
+    return found;
 }
 
 }  // namespace korvanex

@@ -41,8 +41,11 @@ public:
 private:
     std::string m_pattern;
     int m_kind;
-    // For "*" + literal tail of at most 63 bytes: bit j+1 of m_masks[c] is set when byte j of
-    // the tail is c; bit 0 of m_masks[c] marks c as a wildcard byte of the name.
+    // The literal of the simple shapes (no wildcard; literal + "*"; "*" + literal + "*";
+    // "*" + literal). When it is 1 to 63 bytes long, bit j+1 of m_masks[c] is set when its byte
+    // j is c, and bit 0 marks the bytes '*', '?' and NUL.
+    std::string m_literal;
+    bool m_useMasks = false;
     std::array<std::uint64_t, 256> m_masks{};
 };
 

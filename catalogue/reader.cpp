@@ -9,6 +9,10 @@
 #include <memory>
 #include <string_view>
 
+#ifdef __SSE2__
+#include <emmintrin.h>
+#endif
+
 #include "catalogue/format.h"
 #include "catalogue/matcher.h"
 
@@ -18,6 +22,22 @@ namespace {
 
 constexpr std::size_t kBlockSize = 256 * 1024;
 constexpr char kEndOfFileMark = 0x1a;
+
+// The next CR in p[0..n), or nullptr. Catalogue lines are mostly shorter than 16 bytes, so one
+// vector compare usually finds it without a library call.
+const char* findCr(const char* p, std::size_t n) {
+#ifdef __SSE2__
+    if (n >= 16) {
+        const __m128i bytes = _mm_loadu_si128(reinterpret_cast<const __m128i*>(p));
+        const unsigned hits =
+            static_cast<unsigned>(_mm_movemask_epi8(_mm_cmpeq_epi8(bytes, _mm_set1_epi8('\r'))));
+        if (hits != 0)
+            return p + __builtin_ctz(hits);
+        return static_cast<const char*>(memchr(p + 16, '\r', n - 16));
+    }
+#endif
+    return static_cast<const char*>(memchr(p, '\r', n));
+}
 
 class FileCloser {
 public:
@@ -122,7 +142,7 @@ bool CatalogueSearch::run(int fd) {
         }
         const char* start = m_block.get() + m_begin;
         const std::size_t available = m_end - m_begin;
-        const char* cr = static_cast<const char*>(memchr(start, '\r', available));
+        const char* cr = findCr(start, available);
 
         if (inLongLine) {
             // Skip the rest of an over-long line up to its CR or the end of the file.
