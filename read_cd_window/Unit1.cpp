@@ -11,6 +11,7 @@
 #include <QToolButton>
 #include <QTreeWidget>
 
+#include <limits>
 #include <unordered_map>
 
 #include "catalogue/format.h"
@@ -248,6 +249,7 @@ void TArchiveCD::buildControls() {
     Edit1 = new QLineEdit(Panel5);
     Edit1->setObjectName(QStringLiteral("Edit1"));
     Edit1->setGeometry(72, 65, 225, Edit1->sizeHint().height());
+    Edit1->setMaxLength(std::numeric_limits<int>::max());  // no limit of its own
     setHint(Edit1, QStringLiteral("Beschreibung für die einzulesende CD"));
 
     Panel3 = panel(Panel1, "Panel3");

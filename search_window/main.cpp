@@ -1,8 +1,11 @@
-// Korvanex: the search window as main window, the About box created hidden.
+// Korvanex: the search window as main window, the read-CD window and the About box created
+// hidden.
 
+#include "platform/drives/media_watcher.h"
 #include "platform/ui/application.h"
 #include "platform/ui/sound.h"
 #include "platform/ui/text_editor.h"
+#include "read_cd_window/Unit1.h"
 #include "search_window/Reader.h"
 #include "search_window/about.h"
 #include "search_window/dialog_sounds.h"
@@ -23,6 +26,14 @@ int main(int argc, char** argv) {
     TSearchForm searchForm(sounds, editor);
     searchForm.show();
     searchForm.activateWindow();
+    korvanex::TArchiveCD archiveCD(&searchForm);
+    archiveCD.setReloadFlagSetter([&searchForm] { searchForm.setReloadFlag(); });
+    archiveCD.setMainHintHandler([&searchForm] { searchForm.DisplayHint(); });
+    searchForm.setReadCdLauncher([&archiveCD] { archiveCD.exec(); });
+    // Mounts and media changes reach the drive list as device-change messages.
+    korvanex::MediaWatcher mediaWatcher(
+        [&app](unsigned message, std::uintptr_t wParam) { app.dispatchMessage(message, wParam); });
+    mediaWatcher.start();
     TAboutForm aboutForm(sounds);
     searchForm.setAboutForm(&aboutForm);
 

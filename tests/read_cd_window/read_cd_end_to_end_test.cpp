@@ -1,10 +1,14 @@
 // The whole road on the real platform: a disc image mounted with fuseiso appears in the real
 // drive table and, through the media watcher and the hook list, in the read-CD window; it is
-// scanned and saved; unmounting it rebuilds the list.
+// scanned and saved; unmounting it rebuilds the list; the search window finds its files.
 
 #include <gtest/gtest.h>
+#include <QComboBox>
 #include <QElapsedTimer>
+#include <QListWidget>
 #include <QTest>
+#include <QTimer>
+#include <QTreeWidget>
 
 #include <functional>
 #include <optional>
@@ -15,12 +19,16 @@
 #include "platform/drives/system_drive_table.h"
 #include "platform/fs/program_folder.h"
 #include "platform/ui/application.h"
+#include "platform/ui/sound.h"
+#include "platform/ui/text_editor.h"
 #include "read_cd_fixture.h"
 #include "read_cd_window/DCB.h"
 #include "read_cd_window/Unit1.h"
 #include "read_cd_window/bit_btn.h"
 #include "register/archive_register.h"
 #include "scripted_dialogs.h"
+#include "search_window/Reader.h"
+#include "search_window/dialog_sounds.h"
 
 namespace korvanex {
 namespace {
@@ -60,7 +68,33 @@ void pick(TChangeAwareDriveComboBox& list, const QString& text) {
     }
 }
 
-TEST(ReadCdEndToEnd, MountScanSaveAndUnmount) {
+// The search window's pieces that this road does not look at.
+class SilentPlayer : public SoundPlayer {
+public:
+    void loadClips() override { m_loaded = true; }
+    bool clipsLoaded() const override { return m_loaded; }
+    void play(Clip) override {}
+
+private:
+    bool m_loaded = false;
+};
+class NoEditor : public TextEditorLauncher {
+public:
+    void openInEditor(const QString&) override {}
+};
+
+// Closes the read-CD window when a step inside its modal loop failed, so exec() returns.
+struct CloseWhenLeft {
+    TArchiveCD& window;
+    ~CloseWhenLeft() {
+        if (window.isVisible()) {
+            window.scanState().running = false;
+            window.done(QDialog::Rejected);
+        }
+    }
+};
+
+TEST(ReadCdEndToEnd, MountScanSaveUnmountAndSearch) {
     const std::string reason = testing::fuseUnavailableReason();
     if (!reason.empty()) {
         GTEST_SKIP() << reason;
@@ -78,57 +112,85 @@ TEST(ReadCdEndToEnd, MountScanSaveAndUnmount) {
     ASSERT_TRUE(testing::makeDiscImage(dir / "src", "MYDISC", dir / "disc.iso"));
     const std::string mountPoint = dir.mkdir("mnt");
 
+    // The program's wiring: search window, read-CD window, media watcher.
+    SilentPlayer player;
+    DialogSounds sounds(player);
+    NoEditor editor;
+    TSearchForm form(sounds, editor);
+    form.show();
+    TArchiveCD window(&form);
+    window.setReloadFlagSetter([&form] { form.setReloadFlag(); });
+    window.setMainHintHandler([&form] { form.DisplayHint(); });
+    form.setReadCdLauncher([&window] { window.exec(); });
     MediaWatcher watcher(
         [app](unsigned message, std::uintptr_t wParam) { app->dispatchMessage(message, wParam); });
     ASSERT_TRUE(watcher.start());
-    TArchiveCD window;
-    int reloads = 0;
-    window.setReloadFlagSetter([&] { ++reloads; });
-    window.show();
     QCoreApplication::processEvents();
 
     testing::FuseMount mount;
-    ASSERT_TRUE(mount.mount(dir / "disc.iso", mountPoint));
-    SystemDriveTable table;
     std::optional<char> letter;
-    for (const Drive& drive : table.drives()) {
-        if (drive.root == mountPoint) {
-            EXPECT_EQ(drive.type, DriveType::CdRom);
-            letter = drive.letter;
+    std::string drive;
+    // Inside the modal window: insert the disc, read it, save it.
+    bool saved = false;
+    QTimer::singleShot(0, &window, [&] {
+        CloseWhenLeft guard{window};
+        ASSERT_TRUE(window.isVisible());
+        ASSERT_TRUE(mount.mount(dir / "disc.iso", mountPoint));
+        for (const Drive& found : SystemDriveTable().drives()) {
+            if (found.root == mountPoint) {
+                EXPECT_EQ(found.type, DriveType::CdRom);
+                letter = found.letter;
+            }
         }
-    }
-    ASSERT_TRUE(letter.has_value()) << "the mounted image is a drive";
-    const QString entry = QString(QChar(*letter)) + ": [MYDISC]";
-    ASSERT_TRUE(waitUntil([&] { return entryIndex(*window.DriveComboBox1, entry) >= 0; }))
-        << "the mount rebuilt the drive list";
-    pick(*window.DriveComboBox1, entry);
-    ASSERT_EQ(window.DriveComboBox1->text(), entry);
-    EXPECT_EQ(window.Edit1->text(), "MYDISC");
+        ASSERT_TRUE(letter.has_value()) << "the mounted image is a drive";
+        drive = std::string(1, *letter) + ":\\";
+        const QString entry = QString(QChar(*letter)) + ": [MYDISC]";
+        ASSERT_TRUE(waitUntil([&] { return entryIndex(*window.DriveComboBox1, entry) >= 0; }))
+            << "the mount rebuilt the drive list";
+        pick(*window.DriveComboBox1, entry);
+        ASSERT_EQ(window.DriveComboBox1->text(), entry);
+        EXPECT_EQ(window.Edit1->text(), "MYDISC");
 
-    QTest::mouseClick(window.BitBtn1, Qt::LeftButton);
-    ASSERT_TRUE(window.saveMode());
-    const std::string drive = std::string(1, *letter) + ":\\";
+        QTest::mouseClick(window.BitBtn1, Qt::LeftButton);
+        ASSERT_TRUE(window.saveMode());
+        QTest::mouseClick(window.BitBtn1, Qt::LeftButton);
+        saved = !window.isVisible();
+    });
+    QTest::mouseClick(form.BitBtn2, Qt::LeftButton);  // "CD Einlesen ..." returns on close
+    ASSERT_TRUE(saved);
+
     const std::string expected =
         "\x02" + drive + "\r\n\x01readme.txt\r\n\x02" + drive + "DATEN\\\r\n\x01katalog.pdf\r\n";
-    QTest::mouseClick(window.BitBtn1, Qt::LeftButton);
-    EXPECT_FALSE(window.isVisible());
     EXPECT_EQ(testing::readFile(program + "/MYDISC.qmv"), expected);
     const std::vector<RegisterEntry> entries =
         ArchiveRegister(program + "/CDArchiv.ini").LoadArchiveRegister();
     ASSERT_EQ(entries.size(), 1u);
     EXPECT_EQ(entries[0].Description, "MYDISC");
-    EXPECT_EQ(reloads, 1);
+    ASSERT_EQ(form.ListBox1->count(), 1) << "the search window reloaded its list";
+    EXPECT_EQ(form.ListBox1->item(0)->text(), "MYDISC");
 
     // Open again and take the disc out: the list is rebuilt without it.
-    window.show();
-    QCoreApplication::processEvents();
-    ASSERT_TRUE(mount.unmount());
-    EXPECT_TRUE(waitUntil([&] { return entryIndex(*window.DriveComboBox1, entry) < 0; }))
-        << "the unmount rebuilt the drive list";
-    EXPECT_NE(window.Edit1->text(), "MYDISC");
-    QTest::mouseClick(window.BitBtn2, Qt::LeftButton);
+    const QString entry = QString(QChar(*letter)) + ": [MYDISC]";
+    bool rebuilt = false;
+    QTimer::singleShot(0, &window, [&] {
+        CloseWhenLeft guard{window};
+        ASSERT_TRUE(mount.unmount());
+        rebuilt = waitUntil([&] { return entryIndex(*window.DriveComboBox1, entry) < 0; });
+        EXPECT_NE(window.Edit1->text(), "MYDISC");
+        QTest::mouseClick(window.BitBtn2, Qt::LeftButton);
+    });
+    QTest::mouseClick(form.BitBtn2, Qt::LeftButton);
+    EXPECT_TRUE(rebuilt) << "the unmount rebuilt the drive list";
     EXPECT_FALSE(window.isVisible());
 
+    // The disc is gone; its catalogue still finds its files.
+    form.ComboBox1->setCurrentText("katalog*");
+    QTest::mouseClick(form.BitBtn1, Qt::LeftButton);
+    ASSERT_EQ(form.ListView1->topLevelItemCount(), 1);
+    const QTreeWidgetItem* row = form.ListView1->topLevelItem(0);
+    EXPECT_EQ(row->text(0), "katalog.pdf");
+    EXPECT_EQ(row->text(1), "MYDISC");
+    EXPECT_EQ(row->text(2), QString::fromStdString(drive + "DATEN\\"));
     setDialogs(nullptr);
 }
 
