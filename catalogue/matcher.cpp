@@ -384,11 +384,33 @@ std::string_view literalOf(int kind, std::string_view p) {
     }
 }
 
+// How often a byte stands in typical file names, higher for rarer bytes (a rough guess is
+// enough: it only picks which byte the reader looks for first).
+int rarity(char c) {
+    static constexpr std::string_view kCommonFirst = "e.tairsonlcdmphu0123456789_gbfywkvx-jqz";
+    const std::size_t at = kCommonFirst.find(c);
+    return at == std::string_view::npos ? static_cast<int>(kCommonFirst.size())
+                                        : static_cast<int>(at);
+}
+
 }  // namespace
 
-NamePattern::NamePattern(std::string_view pattern)
-    : m_pattern(cut(pattern)), m_kind(classify(m_pattern)) {
-    m_literal = literalOf(m_kind, m_pattern);
+NamePattern::NamePattern(std::string_view pattern) : m_pattern(cut(pattern)) {
+    std::string_view rest = m_pattern;
+    m_kind = classify(rest);
+    if (m_kind == kGeneral) {
+        // Up to the first asterisk (and before the wildcard-free tail) every pattern byte
+        // takes exactly one name byte: "?" any, others their equal. Only the rest is left.
+        const std::size_t tailStart = rest.find_last_of("*?") + 1;
+        std::size_t head = 0;
+        while (head < tailStart && rest[head] != '*')
+            ++head;
+        m_head = rest.substr(0, head);
+        rest = rest.substr(head);
+        m_kind = classify(rest);
+    }
+    m_rest = rest;
+    m_literal = literalOf(m_kind, m_rest);
     m_useMasks = (m_kind == kLiteral || m_kind == kContains || m_kind == kStarLiteral) &&
                  !m_literal.empty() && m_literal.size() <= kMaxShiftAnd;
     if (m_useMasks) {
@@ -399,16 +421,41 @@ NamePattern::NamePattern(std::string_view pattern)
         m_masks[static_cast<unsigned char>('?')] |= 1;
         m_masks[0] |= 1;
     }
+
+    // Every byte of the pattern other than a wildcard is taken by an equal name byte or found
+    // in the name, up to where a rest of "*" or "*.*" ends the comparison.
+    std::string_view needed = m_pattern;
+    if (needed.size() >= 3 && needed.substr(needed.size() - 3) == "*.*") {
+        needed.remove_suffix(3);
+    }
+    for (char c : needed) {
+        if (isWildcard(c))
+            continue;
+        if (m_requiredByte < 0 || rarity(c) > rarity(static_cast<char>(m_requiredByte))) {
+            m_requiredByte = static_cast<unsigned char>(c);
+        }
+    }
 }
 
 // The simple kinds run as bit-parallel automata over the name, one table lookup per byte and no
 // library call, since names are short and most do not match. Bit j of a state stands for the
 // first j bytes of the literal; bit 0 of a byte's mask marks a wildcard or a NUL.
 bool NamePattern::matches(std::string_view name) const {
+    std::size_t limit = kMatchLimit;
+    if (!m_head.empty()) {
+        if (name.size() < m_head.size())
+            return false;
+        for (std::size_t i = 0; i < m_head.size(); ++i) {
+            if (name[i] == '\0' || (m_head[i] != '?' && m_head[i] != name[i]))
+                return false;
+        }
+        name.remove_prefix(m_head.size());
+        limit -= m_head.size();
+    }
     if (m_kind == kAll)
         return true;
     if (m_kind == kPrefix) {
-        // The literal holds no NUL, so an uncut name compares the same.
+        // The literal holds no NUL and ends within the limit, so the uncut name compares alike.
         if (name.size() < m_literal.size())
             return false;
         for (std::size_t i = 0; i < m_literal.size(); ++i) {
@@ -417,10 +464,10 @@ bool NamePattern::matches(std::string_view name) const {
         }
         return true;
     }
+    const std::size_t length = std::min(name.size(), limit);
     if (!m_useMasks)
-        return matchKind(m_kind, cut(name), m_pattern);
+        return matchKind(m_kind, cut(name.substr(0, length)), m_rest);
 
-    const std::size_t length = std::min(name.size(), kMatchLimit);
     const std::uint64_t accept = std::uint64_t{1} << m_literal.size();
     if (m_kind == kContains) {
         std::uint64_t runs = 0;

@@ -35,11 +35,20 @@ public:
 
     bool matches(std::string_view name) const;
 
+    // A byte that every matching name holds, or -1 when there is none (such as for "*.*").
+    // A name without it need not be compared at all.
+    int requiredByte() const { return m_requiredByte; }
+
     // The pattern after cutting.
     const std::string& text() const { return m_pattern; }
 
 private:
     std::string m_pattern;
+    // Leading pattern bytes before the first asterisk that each take one name byte ("?" any);
+    // only set when the pattern is not of a simple shape as a whole.
+    std::string m_head;
+    // The pattern after m_head, and its shape.
+    std::string m_rest;
     int m_kind;
     // The literal of the simple shapes (no wildcard; literal + "*"; "*" + literal + "*";
     // "*" + literal). When it is 1 to 63 bytes long, bit j+1 of m_masks[c] is set when its byte
@@ -47,6 +56,7 @@ private:
     std::string m_literal;
     bool m_useMasks = false;
     std::array<std::uint64_t, 256> m_masks{};
+    int m_requiredByte = -1;
 };
 
 }  // namespace korvanex

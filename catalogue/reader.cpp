@@ -71,8 +71,11 @@ private:
     // Reads more bytes after m_end; false on a read failure. Sets m_atEnd at the end of the file
     // or at a 0x1A byte, which cuts the data there.
     bool fill(int fd);
-    // False when the stop flag ends the search.
-    bool handleLine(std::string_view line);
+    // False when the stop flag ends the search. mayMatch false: the text lacks the pattern's
+    // required byte, so it is not compared.
+    [[gnu::always_inline]] bool handleLine(std::string_view line, bool mayMatch = true);
+    // Whether the text at m_block[from..to) can match: holds the pattern's required byte.
+    bool holdsRequiredByte(std::size_t from, std::size_t to);
     void addRow(std::string_view name, const std::string& folder);
 
     const SearchRequest& m_request;
@@ -83,6 +86,10 @@ private:
     std::size_t m_begin = 0;  // unprocessed bytes are m_begin..m_end of the block
     std::size_t m_end = 0;
     bool m_atEnd = false;
+    // Next position of the required byte at or after where it was last looked for; m_end
+    // when there is none in the block. Unknown again after every fill.
+    std::size_t m_requiredAt = 0;
+    bool m_requiredKnown = false;
 
     std::string m_folder;
     std::string m_archive;
@@ -90,6 +97,7 @@ private:
 };
 
 bool CatalogueSearch::fill(int fd) {
+    m_requiredKnown = false;
     if (m_begin > 0) {
         memmove(m_block.get(), m_block.get() + m_begin, m_end - m_begin);
         m_end -= m_begin;
@@ -170,16 +178,40 @@ bool CatalogueSearch::run(int fd) {
             continue;
         }
         const std::size_t length = cr == nullptr ? available : static_cast<std::size_t>(cr - start);
-        m_begin += cr == nullptr ? available : length + 1;
-        if (cr != nullptr)
-            skipLineFeed = true;
-        if (!handleLine(std::string_view(start, std::min(length, kMaxLineText + 1))))
+        const bool mayMatch = holdsRequiredByte(m_begin + 1, m_begin + length);
+        if (cr == nullptr) {
+            m_begin = m_end;
+        } else {
+            m_begin += length + 1;
+            if (m_begin == m_end) {
+                skipLineFeed = true;
+            } else if (m_block[m_begin] == '\n') {
+                ++m_begin;
+            }
+        }
+        if (!handleLine(std::string_view(start, std::min(length, kMaxLineText + 1)), mayMatch))
             return true;
     }
     return true;
 }
 
-bool CatalogueSearch::handleLine(std::string_view line) {
+// One search for the byte serves all the lines up to where it stands next, so lines without it
+// (most, for a pattern with a rare letter) cost no comparison.
+bool CatalogueSearch::holdsRequiredByte(std::size_t from, std::size_t to) {
+    const int required = m_pattern.requiredByte();
+    if (required < 0)
+        return true;
+    if (from >= to)
+        return false;
+    if (!m_requiredKnown || m_requiredAt < from) {
+        const void* at = memchr(m_block.get() + from, required, m_end - from);
+        m_requiredAt = at == nullptr ? m_end : static_cast<const char*>(at) - m_block.get();
+        m_requiredKnown = true;
+    }
+    return m_requiredAt < to;
+}
+
+inline bool CatalogueSearch::handleLine(std::string_view line, bool mayMatch) {
     m_host.processPendingEvents();
     if (!line.empty()) {
         // A line without even a marker byte (CR at its start) holds nothing to search.
@@ -191,7 +223,7 @@ bool CatalogueSearch::handleLine(std::string_view line) {
                 m_haveArchive = false;
                 break;
             case kZipLine:
-                if (m_pattern.matches(text))
+                if (mayMatch && m_pattern.matches(text))
                     addRow(text, m_folder);
                 if (m_request.searchInZip) {
                     m_archive.assign(m_folder);
@@ -200,12 +232,12 @@ bool CatalogueSearch::handleLine(std::string_view line) {
                 }
                 break;
             case kMemberLine:
-                if (m_request.searchInZip && m_pattern.matches(text)) {
+                if (m_request.searchInZip && mayMatch && m_pattern.matches(text)) {
                     addRow(text, m_haveArchive ? m_archive : m_folder);
                 }
                 break;
             default:
-                if (m_pattern.matches(text))
+                if (mayMatch && m_pattern.matches(text))
                     addRow(text, m_folder);
                 break;
         }

@@ -149,6 +149,12 @@ TEST(MatchName, AgreesWithRuleOnShortTexts) {
     auto check = [&](const std::string& name, const std::string& pattern,
                      const NamePattern& compiled) {
         const bool expected = oracle(name, pattern);
+        const int required = compiled.requiredByte();
+        if (expected && required >= 0 &&
+            name.find(static_cast<char>(required)) == std::string::npos) {
+            ADD_FAILURE() << "name \"" << name << "\" matches \"" << pattern << "\" without byte "
+                          << static_cast<char>(required);
+        }
         if (MatchName(name, pattern) == expected && compiled.matches(name) == expected)
             return;
         if (++mismatches <= 10) {

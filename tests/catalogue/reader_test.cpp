@@ -203,6 +203,14 @@ TEST_F(ReaderTest, LongLinesAndBlockEdges) {
 
     EXPECT_EQ(search(bytes, "*"), expected);
     EXPECT_EQ(host.events, static_cast<int>(expected.size()) + 2);
+
+    // Patterns with a letter that few lines hold, found across the blocks.
+    for (const auto& [pattern, row] : {std::pair{"*g*", expected[expected.size() - 5]},
+                                       std::pair{"c", expected[expected.size() - 2]},
+                                       std::pair{"b", expected[expected.size() - 4]}}) {
+        host.rows.clear();
+        EXPECT_EQ(search(bytes, pattern), std::vector<std::string>{row}) << pattern;
+    }
 }
 
 }  // namespace
