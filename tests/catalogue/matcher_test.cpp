@@ -61,6 +61,10 @@ struct MatchCase {
     bool expected;
 };
 
+void PrintTo(const MatchCase& c, std::ostream* out) {
+    *out << '"' << c.name << "\" ~ \"" << c.pattern << '"';
+}
+
 class MatchTable : public ::testing::TestWithParam<MatchCase> {};
 
 TEST_P(MatchTable, AgreesWithRule) {

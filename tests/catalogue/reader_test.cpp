@@ -120,6 +120,10 @@ struct ReadCase {
     std::vector<std::string> rows;  // for the pattern "*" with the ZIP switch on
 };
 
+void PrintTo(const ReadCase& c, std::ostream* out) {
+    *out << c.label;
+}
+
 class ReadingRules : public ReaderTest, public ::testing::WithParamInterface<ReadCase> {};
 
 TEST_P(ReadingRules, ListsLines) {
