@@ -3,7 +3,7 @@
 #include <string.h>
 
 #include <algorithm>
-#include <climits>
+#include <cstdint>
 #include <vector>
 
 // How the rule is computed without backtracking.
