@@ -134,6 +134,11 @@ TSearchForm::~TSearchForm() {
         delete item;
 }
 
+void TSearchForm::setEventInterval(std::chrono::microseconds interval) {
+    m_pump = EventPump(interval);
+    m_pump.setBeforeEvents([this] { flushRows(); });
+}
+
 std::string TSearchForm::settingsFilePath() {
     return programFolder() + "/CDArchiv.ini";
 }
@@ -154,7 +159,8 @@ void TSearchForm::createControls() {
     TabSheet2 = named(new QWidget, "TabSheet2");
     PageControl1->addTab(TabSheet1, QStringLiteral("CD Dateisuche"));
     PageControl1->addTab(TabSheet2, QStringLiteral("Weitere Optionen"));
-    connect(PageControl1, &QTabWidget::currentChanged, this, [this] { PageControl1Change(); });
+    connect(PageControl1, &QTabWidget::currentChanged, this,
+            [this] { Application::runHandler([this] { PageControl1Change(); }); });
 
     Label1 = named(new QLabel(QStringLiteral("Dateiname : "), TabSheet1), "Label1");
     Label1->move(8, 19);
@@ -175,7 +181,7 @@ void TSearchForm::createControls() {
     ListBox1->viewport()->installEventFilter(this);
     connect(ListBox1, &QListWidget::itemSelectionChanged, this, [this] {
         if (!m_markingByProgram)
-            ListBox1Click();
+            Application::runHandler([this] { ListBox1Click(); });
     });
     connect(ListBox1, &QWidget::customContextMenuRequested, this,
             [this](const QPoint& at) { PopupMenu1->popup(ListBox1->viewport()->mapToGlobal(at)); });
@@ -214,22 +220,26 @@ void TSearchForm::createControls() {
         Panel1, SpeedButton1, Label3, Label4);
     SpeedButton2->setChecked(true);
     setHint(Panel2, QStringLiteral("Dateisuche in Archiven deaktivieren"));
-    connect(SpeedButton2, &QToolButton::clicked, this, [this] { SpeedButton2Click(); });
-    connect(SpeedButton1, &QToolButton::clicked, this, [this] { SpeedButton1Click(); });
+    connect(SpeedButton2, &QToolButton::clicked, this,
+            [this] { Application::runHandler([this] { SpeedButton2Click(); }); });
+    connect(SpeedButton1, &QToolButton::clicked, this,
+            [this] { Application::runHandler([this] { SpeedButton1Click(); }); });
 
     BitBtn1 = named(new QPushButton(QStringLiteral("Dateisuche"), central), "BitBtn1");
     BitBtn1->setGeometry(344, 34, 113, 47);
     BitBtn1->setIcon(QIcon(QStringLiteral(":/search_window/search.png")));
     BitBtn1->setIconSize(QSize(24, 24));
     setHint(BitBtn1, QStringLiteral("Markierte CD-Archive Durchsuchen"));
-    connect(BitBtn1, &QPushButton::clicked, this, [this] { BitBtn1Click(); });
+    connect(BitBtn1, &QPushButton::clicked, this,
+            [this] { Application::runHandler([this] { BitBtn1Click(); }); });
 
     BitBtn2 = named(new QPushButton(QStringLiteral("CD Einlesen ..."), central), "BitBtn2");
     BitBtn2->setGeometry(344, 88, 113, 49);
     BitBtn2->setIcon(QIcon(QStringLiteral(":/search_window/readcd.png")));
     BitBtn2->setIconSize(QSize(24, 24));
     setHint(BitBtn2, QStringLiteral("Neue CD-Struktur Einlesen"));
-    connect(BitBtn2, &QPushButton::clicked, this, [this] { BitBtn2Click(); });
+    connect(BitBtn2, &QPushButton::clicked, this,
+            [this] { Application::runHandler([this] { BitBtn2Click(); }); });
 
     Image1 = named(new QLabel(central), "Image1");
     Image1->setGeometry(380, 152, 34, 34);
@@ -248,7 +258,8 @@ void TSearchForm::createControls() {
     BitBtn3->setIcon(QIcon(QStringLiteral(":/search_window/collapse.png")));
     BitBtn3->setIconSize(QSize(24, 24));
     BitBtn3->hide();
-    connect(BitBtn3, &QPushButton::clicked, this, [this] { BitBtn3Click(); });
+    connect(BitBtn3, &QPushButton::clicked, this,
+            [this] { Application::runHandler([this] { BitBtn3Click(); }); });
 
     ListView1 = named(new QTreeWidget(central), "ListView1");
     ListView1->setGeometry(8, 200, 449, 177);
@@ -280,7 +291,8 @@ void TSearchForm::createControls() {
 
     Timer1 = named(new QTimer(this), "Timer1");
     Timer1->setInterval(70);
-    connect(Timer1, &QTimer::timeout, this, [this] { Timer1Timer(); });
+    connect(Timer1, &QTimer::timeout, this,
+            [this] { Application::runHandler([this] { Timer1Timer(); }); });
 }
 
 void TSearchForm::createMenus() {
@@ -290,7 +302,9 @@ void TSearchForm::createMenus() {
                          void (TSearchForm::*handler)()) {
         QAction* a = menu->addAction(text);
         a->setObjectName(QString::fromLatin1(name));
-        connect(a, &QAction::triggered, this, [this, handler] { (this->*handler)(); });
+        connect(a, &QAction::triggered, this, [this, handler] {
+            Application::runHandler([this, handler] { (this->*handler)(); });
+        });
         return a;
     };
 
@@ -302,7 +316,8 @@ void TSearchForm::createMenus() {
         action(Datei1, "Schlieen1", QStringLiteral("&Schließen"), &TSearchForm::Schlieen1Click);
 
     Archive1 = named(bar->addMenu(QStringLiteral("&Archive")), "Archive1");
-    connect(Archive1, &QMenu::aboutToShow, this, [this] { Archive1Click(); });
+    connect(Archive1, &QMenu::aboutToShow, this,
+            [this] { Application::runHandler([this] { Archive1Click(); }); });
     AlleEintrgemarkieren2 =
         action(Archive1, "AlleEintrgemarkieren2", QStringLiteral("Alle Einträge &markieren"),
                &TSearchForm::AlleEintrgemarkieren2Click);
@@ -324,7 +339,8 @@ void TSearchForm::createMenus() {
     Info = action(Hilfe1, "Info", QStringLiteral("&Info"), &TSearchForm::InfoClick);
 
     PopupMenu1 = named(new QMenu(this), "PopupMenu1");
-    connect(PopupMenu1, &QMenu::aboutToShow, this, [this] { PopupMenu1Popup(); });
+    connect(PopupMenu1, &QMenu::aboutToShow, this,
+            [this] { Application::runHandler([this] { PopupMenu1Popup(); }); });
     AlleEintrgemarkieren1 =
         action(PopupMenu1, "AlleEintrgemarkieren1", QStringLiteral("Alle Einträge markieren"),
                &TSearchForm::AlleEintrgemarkieren1Click);
@@ -344,7 +360,7 @@ void TSearchForm::createMenus() {
 bool TSearchForm::event(QEvent* e) {
     switch (e->type()) {
         case QEvent::WindowActivate:
-            FormActivate();
+            Application::runHandler([this] { FormActivate(); });
             break;
         case QEvent::Show:
             if (!m_shownOnce) {
@@ -352,7 +368,7 @@ bool TSearchForm::event(QEvent* e) {
                 // the same.
                 m_shownOnce = true;
                 ComboBox1->setFocus();
-                FormActivate();
+                Application::runHandler([this] { FormActivate(); });
             }
             break;
         default:
@@ -379,13 +395,17 @@ bool TSearchForm::eventFilter(QObject* watched, QEvent* e) {
     switch (e->type()) {
         case QEvent::KeyPress: {
             auto* widget = qobject_cast<QWidget*>(watched);
-            if (widget && widget->window() == this && handleKey(static_cast<QKeyEvent*>(e)))
-                return true;
+            if (widget && widget->window() == this) {
+                bool swallowed = false;
+                Application::runHandler([&] { swallowed = handleKey(static_cast<QKeyEvent*>(e)); });
+                if (swallowed)
+                    return true;
+            }
             break;
         }
         case QEvent::MouseButtonDblClick:
             if (watched == Image1) {
-                Image1DblClick();
+                Application::runHandler([this] { Image1DblClick(); });
                 return true;
             }
             [[fallthrough]];

@@ -6,6 +6,7 @@
 
 #include <QMainWindow>
 
+#include <chrono>
 #include <functional>
 #include <memory>
 #include <string>
@@ -56,6 +57,10 @@ public:
     }
     // The About box that "&Info" and the double click show (not owned).
     void setAboutForm(TAboutForm* about) { m_about = about; }
+
+    // How often a search lets pending events run at most (10 ms unless changed); tests use 0
+    // to see every status text.
+    void setEventInterval(std::chrono::microseconds interval);
 
     // Window state, for the commands and for tests.
     bool stopFlag() const { return m_stopFlag; }

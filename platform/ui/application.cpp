@@ -46,6 +46,22 @@ void Application::showErrorBox(const QString& message) {
                          {BoxButton::Ok});
 }
 
+void Application::runHandler(const std::function<void()>& handler) {
+    Application* app = instance();
+    if (!app) {
+        handler();
+        return;
+    }
+    try {
+        handler();
+    } catch (const SilentAbort&) {
+    } catch (const std::exception& e) {
+        app->showErrorBox(displayText(e.what()));
+    } catch (...) {
+        app->showErrorBox(QStringLiteral("Unbekannter Fehler"));
+    }
+}
+
 void Application::hookMainWindow(const void* owner, MessageHook hook) {
     m_hooks.push_back(HookEntry{owner, std::move(hook)});
 }

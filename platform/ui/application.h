@@ -39,6 +39,11 @@ public:
     // Shows the error box for `message` as notify does.
     void showErrorBox(const QString& message);
 
+    // Runs an event handler and turns a failure escaping it into the error box, as notify
+    // does, before it can unwind through the toolkit's own frames (which are not built to be
+    // unwound). Without an Application the failure goes on to the caller.
+    static void runHandler(const std::function<void()>& handler);
+
     // A handler of the main window's messages; returns true when it handled the message.
     using MessageHook = std::function<bool(unsigned message, std::uintptr_t wParam)>;
     // Adds a hook entry owned by `owner` at the end of the list. Every call adds one entry.

@@ -95,6 +95,17 @@ TEST_F(ApplicationErrorBox, MessageBytesInWindows1252AreShownWithUmlauts) {
     EXPECT_EQ(recorder.boxes[0].text, QString::fromUtf8("Kapazität erschöpft."));
 }
 
+TEST_F(ApplicationErrorBox, RunHandlerShowsTheSameBoxWithoutUnwindingFurther) {
+    bool after = false;
+    Application::runHandler([] { throw std::runtime_error("Konnte x nicht l\xc3\xb6schen!"); });
+    Application::runHandler([] { throw SilentAbort(); });
+    Application::runHandler([&] { after = true; });
+    ASSERT_EQ(recorder.boxes.size(), 1u);
+    EXPECT_EQ(recorder.boxes[0].caption, "Korvanex 1.0");
+    EXPECT_EQ(recorder.boxes[0].text, QString::fromUtf8("Konnte x nicht löschen!."));
+    EXPECT_TRUE(after);
+}
+
 TEST(ApplicationHooks, RunInOrderUntilOneHandlesTheMessage) {
     Application* app = Application::instance();
     ASSERT_NE(app, nullptr);

@@ -165,7 +165,7 @@ TEST(QtFileDialog, FilterOffersFilesWithoutRegardToCaseAndReturnsTheChosenPath) 
         ASSERT_NE(model, nullptr);
         const QModelIndex root = model->index(dir.path());
         // The model fills in the background; wait until it listed the folder.
-        QTRY_VERIFY_WITH_TIMEOUT(model->rowCount(root) >= 3, 5000);
+        EXPECT_TRUE(QTest::qWaitFor([&] { return model->rowCount(root) >= 3; }, 5000));
         QTest::qWait(100);
         for (int r = 0; r < model->rowCount(root); ++r) {
             const QModelIndex i = model->index(r, 0, root);

@@ -1,0 +1,158 @@
+#include "fixture.h"
+
+#include "platform/fs/program_folder.h"
+
+#include <QListWidget>
+#include <QTreeWidget>
+
+#include <sys/stat.h>
+#include <fstream>
+#include <sstream>
+
+namespace korvanex::uitest {
+
+BoxButton ScriptedDialogs::messageBox(QWidget*, const QString& caption, const QString& text,
+                                      BoxIcon icon, const QList<BoxButton>& buttons) {
+    boxes.push_back({caption, text, icon, buttons});
+    if (whileBoxShown)
+        whileBoxShown();
+    if (boxAnswers.empty())
+        return buttons.isEmpty() ? BoxButton::Ok : buttons.first();
+    const BoxButton answer = boxAnswers.front();
+    boxAnswers.pop_front();
+    return answer;
+}
+
+std::optional<QString> ScriptedDialogs::inputBox(QWidget*, const QString& title,
+                                                 const QString& prompt, const QString& text) {
+    EXPECT_EQ(text, QString()) << "the input line starts empty";
+    inputTitles.push_back(title);
+    inputPrompts.push_back(prompt);
+    if (inputAnswers.empty())
+        return std::nullopt;
+    auto answer = inputAnswers.front();
+    inputAnswers.pop_front();
+    return answer;
+}
+
+std::optional<QString> ScriptedDialogs::openFileName(QWidget*, const QString& filter) {
+    openFilters.push_back(filter);
+    if (openAnswers.empty())
+        return std::nullopt;
+    auto answer = openAnswers.front();
+    openAnswers.pop_front();
+    return answer;
+}
+
+void RecordingSound::loadClips() {
+    events.push_back("load");
+    m_loaded = true;
+}
+
+void RecordingSound::play(Clip clip) {
+    if (!m_loaded)
+        return;
+    events.push_back(clip == Clip::Open ? "open" : clip == Clip::Stop ? "stop" : "about");
+}
+
+std::string catalogueBytes(const std::vector<Line>& lines) {
+    std::string bytes;
+    for (const auto& [marker, text] : lines) {
+        bytes += marker;
+        bytes += text;
+        bytes += "\r\n";
+    }
+    return bytes;
+}
+
+void SearchWindowTest::SetUp() {
+    ASSERT_TRUE(m_dir.isValid());
+    m_folder = m_dir.path().toStdString();
+    setProgramFolderForTesting(m_folder);
+    setDialogs(&dialogs);
+}
+
+void SearchWindowTest::TearDown() {
+    form.reset();
+    setDialogs(nullptr);
+}
+
+void SearchWindowTest::writeFile(const std::string& name, const std::string& bytes) const {
+    std::ofstream out(path(name), std::ios::binary | std::ios::trunc);
+    out << bytes;
+}
+
+std::string SearchWindowTest::readFile(const std::string& name) const {
+    std::ifstream in(path(name), std::ios::binary);
+    std::ostringstream text;
+    text << in.rdbuf();
+    return text.str();
+}
+
+bool SearchWindowTest::exists(const std::string& name) const {
+    struct stat st {};
+    return ::stat(path(name).c_str(), &st) == 0;
+}
+
+void SearchWindowTest::writeIni(const std::vector<std::string>& lines) const {
+    std::string text;
+    for (const std::string& line : lines)
+        text += line + "\r\n";
+    writeFile("CDArchiv.ini", text);
+}
+
+void SearchWindowTest::registerCatalogues(const std::vector<std::string>& descriptions,
+                                          const std::vector<Line>& lines,
+                                          const std::string& extraIni) const {
+    std::vector<std::string> ini{"[CDNames]"};
+    for (std::size_t i = 0; i < descriptions.size(); ++i)
+        ini.push_back("CDName" + std::to_string(i + 1) + "=" + descriptions[i]);
+    ini.push_back("[CDArchives]");
+    for (std::size_t i = 0; i < descriptions.size(); ++i) {
+        ini.push_back("CDArchive" + std::to_string(i + 1) + "=" + path(descriptions[i] + ".qmv"));
+        writeFile(descriptions[i] + ".qmv", catalogueBytes(lines));
+    }
+    if (!extraIni.empty())
+        ini.push_back(extraIni);
+    writeIni(ini);
+}
+
+TSearchForm& SearchWindowTest::openWindow() {
+    form = std::make_unique<TSearchForm>(sounds, editor);
+    form->show();
+    form->FormActivate();
+    return *form;
+}
+
+QStringList SearchWindowTest::itemTexts() const {
+    QStringList texts;
+    for (int i = 0; i < form->ListBox1->count(); ++i)
+        texts.append(form->ListBox1->item(i)->text());
+    return texts;
+}
+
+std::vector<int> SearchWindowTest::markedIndices() const {
+    std::vector<int> marked;
+    for (int i = 0; i < form->ListBox1->count(); ++i) {
+        if (form->ListBox1->item(i)->isSelected())
+            marked.push_back(i);
+    }
+    return marked;
+}
+
+void SearchWindowTest::mark(const std::vector<int>& indices) {
+    form->AlleEintrgeabwhlen1Click();
+    for (int i : indices)
+        form->ListBox1->item(i)->setSelected(true);
+}
+
+std::vector<std::vector<QString>> SearchWindowTest::resultRows() const {
+    std::vector<std::vector<QString>> rows;
+    for (int i = 0; i < form->ListView1->topLevelItemCount(); ++i) {
+        const QTreeWidgetItem* item = form->ListView1->topLevelItem(i);
+        rows.push_back({item->text(0), item->text(1), item->text(2)});
+    }
+    return rows;
+}
+
+}  // namespace korvanex::uitest

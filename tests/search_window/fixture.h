@@ -1,0 +1,106 @@
+#pragma once
+
+#include "platform/ui/dialogs.h"
+#include "platform/ui/sound.h"
+#include "platform/ui/text_editor.h"
+#include "search_window/Reader.h"
+#include "search_window/dialog_sounds.h"
+
+#include <gtest/gtest.h>
+#include <QTemporaryDir>
+
+#include <deque>
+#include <functional>
+#include <memory>
+#include <optional>
+#include <string>
+#include <utility>
+#include <vector>
+
+namespace korvanex::uitest {
+
+// Answers every box from a script and records what was shown.
+class ScriptedDialogs : public Dialogs {
+public:
+    struct Box {
+        QString caption;
+        QString text;
+        BoxIcon icon;
+        QList<BoxButton> buttons;
+    };
+    std::vector<Box> boxes;
+    std::deque<BoxButton> boxAnswers;  // empty: the first button offered
+    std::vector<QString> inputTitles;
+    std::vector<QString> inputPrompts;
+    std::deque<std::optional<QString>> inputAnswers;  // empty: cancelled
+    std::vector<QString> openFilters;
+    std::deque<std::optional<QString>> openAnswers;  // empty: cancelled
+    std::function<void()> whileBoxShown;
+
+    BoxButton messageBox(QWidget*, const QString& caption, const QString& text, BoxIcon icon,
+                         const QList<BoxButton>& buttons) override;
+    std::optional<QString> inputBox(QWidget*, const QString& title, const QString& prompt,
+                                    const QString& text) override;
+    std::optional<QString> openFileName(QWidget*, const QString& filter) override;
+    std::optional<QString> saveFileName(QWidget*, const QString&) override { return std::nullopt; }
+};
+
+// Records "load" and each clip played ("open", "stop", "about").
+class RecordingSound : public SoundPlayer {
+public:
+    std::vector<std::string> events;
+    void loadClips() override;
+    bool clipsLoaded() const override { return m_loaded; }
+    void play(Clip clip) override;
+
+private:
+    bool m_loaded = false;
+};
+
+class RecordingEditor : public TextEditorLauncher {
+public:
+    std::vector<QString> opened;
+    void openInEditor(const QString& path) override { opened.push_back(path); }
+};
+
+// One catalogue line: marker byte and text.
+using Line = std::pair<char, std::string>;
+std::string catalogueBytes(const std::vector<Line>& lines);
+
+// A temporary program folder with its register, catalogues, scripted dialogs and recorders.
+class SearchWindowTest : public ::testing::Test {
+protected:
+    void SetUp() override;
+    void TearDown() override;
+
+    std::string path(const std::string& name) const { return m_folder + "/" + name; }
+    void writeFile(const std::string& name, const std::string& bytes) const;
+    std::string readFile(const std::string& name) const;
+    bool exists(const std::string& name) const;
+    // Writes CDArchiv.ini with the given lines (joined with CR LF).
+    void writeIni(const std::vector<std::string>& lines) const;
+    // Registers one catalogue file per description, numbered from 1, each written with `lines`.
+    void registerCatalogues(const std::vector<std::string>& descriptions,
+                            const std::vector<Line>& lines, const std::string& extraIni = "") const;
+
+    // Creates the window, shows it and runs its first activation.
+    TSearchForm& openWindow();
+
+    QStringList itemTexts() const;
+    std::vector<int> markedIndices() const;
+    void mark(const std::vector<int>& indices);
+    // The result list: name, disc and folder of every row.
+    std::vector<std::vector<QString>> resultRows() const;
+
+    std::string m_folder;
+    ScriptedDialogs dialogs;
+    RecordingSound sound;
+    DialogSounds sounds{sound};
+    RecordingEditor editor;
+    std::unique_ptr<TSearchForm> form;
+
+private:
+    QTemporaryDir m_dir;
+};
+
+}  // namespace korvanex::uitest

@@ -1,0 +1,316 @@
+#include "fixture.h"
+
+#include <QApplication>
+#include <QComboBox>
+#include <QLabel>
+#include <QLineEdit>
+#include <QListWidget>
+#include <QPushButton>
+#include <QTabWidget>
+#include <QTest>
+#include <QTimer>
+#include <QToolButton>
+#include <QTreeWidget>
+
+#include "platform/ui/application.h"
+
+namespace korvanex::uitest {
+namespace {
+
+// The worked example disc: root, an empty folder's subfolder and a folder with a ZIP.
+const std::vector<Line> kExampleDisc{
+    {0x02, "D:\\"},  {0x01, "setup.exe"},   {0x01, "readme.txt"}, {0x02, "D:\\LEER\\UNTER\\"},
+    {0x01, "x.dat"}, {0x02, "D:\\DATEN\\"}, {0x03, "paket.zip"},  {0x04, "bilder/b.bmp"},
+    {0x04, "a.txt"}, {0x01, "liesmich.txt"}};
+
+// Calls `probe` at every event-loop pass while the window searches.
+class RunProbe {
+public:
+    explicit RunProbe(std::function<void()> probe) {
+        m_timer.setInterval(0);
+        QObject::connect(&m_timer, &QTimer::timeout, probe);
+        m_timer.start();
+    }
+
+private:
+    QTimer m_timer;
+};
+
+class SearchRun : public SearchWindowTest {
+protected:
+    TSearchForm& openWithEveryPass() {
+        TSearchForm& w = openWindow();
+        w.setEventInterval(std::chrono::microseconds(0));
+        return w;
+    }
+    // Every distinct text of status panel 1 seen while the run let events through.
+    QStringList statusTexts;
+    void recordStatus() {
+        const QString text = form->statusText(1);
+        if (statusTexts.isEmpty() || statusTexts.last() != text)
+            statusTexts.append(text);
+    }
+};
+
+TEST_F(SearchRun, SearchesTheMarkedCataloguesAndShowsTheCount) {
+    registerCatalogues({"Eins", "Zwei", "Drei"}, kExampleDisc);
+    TSearchForm& w = openWithEveryPass();
+    mark({0, 2});
+    w.ComboBox1->setEditText("*.txt");
+    RunProbe probe([this] { recordStatus(); });
+    w.BitBtn1->click();
+
+    EXPECT_TRUE(statusTexts.contains("Durchsuche CD 'Eins' ..."));
+    EXPECT_TRUE(statusTexts.contains("Durchsuche CD 'Drei' ..."));
+    EXPECT_FALSE(statusTexts.contains("Durchsuche CD 'Zwei' ..."));
+    const std::vector<std::vector<QString>> expectedPerDisc{{"readme.txt", "", "D:\\"},
+                                                            {"a.txt", "", "D:\\DATEN\\paket.zip"},
+                                                            {"liesmich.txt", "", "D:\\DATEN\\"}};
+    std::vector<std::vector<QString>> expected;
+    for (const char* disc : {"Eins", "Drei"}) {
+        for (auto row : expectedPerDisc) {
+            row[1] = disc;
+            expected.push_back(row);
+        }
+    }
+    EXPECT_EQ(resultRows(), expected);
+    EXPECT_EQ(w.statusText(1), "6 Datei(en) gefunden");
+    EXPECT_EQ(hintOf(&w), "6 Datei(en) gefunden");
+    EXPECT_EQ(w.statusText(0), "v1.5");
+    EXPECT_EQ(w.searchPattern(), "*.txt");
+
+    // Results shown: the area is open, the run is over, the pages wait for the collapse.
+    EXPECT_TRUE(w.ListView1->isVisible());
+    EXPECT_TRUE(w.BitBtn3->isVisible());
+    EXPECT_FALSE(w.Timer1->isActive());
+    EXPECT_FALSE(w.searching());
+    EXPECT_FALSE(w.BitBtn1->isEnabled());
+    EXPECT_FALSE(w.PageControl1->isEnabled());
+}
+
+TEST_F(SearchRun, PatternIsTakenAsTypedAndEmptyMeansStarDotStar) {
+    registerCatalogues({"Eins"}, kExampleDisc);
+    TSearchForm& w = openWindow();
+    struct Row {
+        const char* typed;
+        std::string pattern;
+        int hits;
+    };
+    const Row rows[] = {{"README", "README", 0}, {"readme", "readme", 1}, {"", "*.*", 7}};
+    for (const Row& row : rows) {
+        w.ComboBox1->setEditText(row.typed);
+        w.BitBtn1Click();
+        EXPECT_EQ(w.searchPattern(), row.pattern);
+        EXPECT_EQ(w.ListView1->topLevelItemCount(), row.hits) << row.typed;
+        w.BitBtn3Click();
+    }
+}
+
+TEST_F(SearchRun, HistoryKeepsEveryNonEmptyPatternWithRepeats) {
+    registerCatalogues({"Eins"}, kExampleDisc);
+    TSearchForm& w = openWindow();
+    for (const char* typed : {"*.txt", "", "*.txt", "a*"}) {
+        w.ComboBox1->setEditText(typed);
+        w.BitBtn1Click();
+        w.BitBtn3Click();
+    }
+    QStringList history;
+    for (int i = 0; i < w.ComboBox1->count(); ++i)
+        history.append(w.ComboBox1->itemText(i));
+    EXPECT_EQ(history, (QStringList{"*.txt", "*.txt", "a*"}));
+}
+
+TEST_F(SearchRun, EscapeDuringTheFirstOfThreeStopsAfterTheCurrentLine) {
+    std::vector<Line> big{{0x02, "D:\\"}};
+    for (int i = 0; i < 2000; ++i)
+        big.push_back({0x01, "datei" + std::to_string(i) + ".txt"});
+    registerCatalogues({"Eins"}, big);
+    // The other two do not exist: opening either would show a read error.
+    writeIni({"[CDNames]", "CDName1=Eins", "CDName2=Zwei", "CDName3=Drei", "[CDArchives]",
+              "CDArchive1=" + path("Eins.qmv"), "CDArchive2=" + path("fehlt2.qmv"),
+              "CDArchive3=" + path("fehlt3.qmv")});
+    TSearchForm& w = openWithEveryPass();
+    bool pressed = false;
+    int passes = 0;
+    RunProbe probe([&] {
+        recordStatus();
+        if (w.searching() && !pressed && ++passes == 5) {
+            pressed = true;
+            QTest::keyClick(&w, Qt::Key_Escape);
+        }
+    });
+    w.BitBtn1Click();
+
+    EXPECT_TRUE(pressed);
+    EXPECT_TRUE(dialogs.boxes.empty()) << "no further catalogue was opened";
+    EXPECT_FALSE(statusTexts.contains("Durchsuche CD 'Zwei' ..."));
+    const int hits = w.ListView1->topLevelItemCount();
+    EXPECT_GE(hits, 1);
+    EXPECT_LT(hits, 2000);
+    EXPECT_EQ(w.statusText(1), QString::number(hits) + " Datei(en) gefunden");
+    EXPECT_TRUE(w.BitBtn3->isVisible());
+    EXPECT_FALSE(w.Timer1->isActive());
+}
+
+TEST_F(SearchRun, EscapeWithoutASearchSetsTheFlagAndTheNextRunClearsIt) {
+    registerCatalogues({"Eins", "Zwei"}, kExampleDisc);
+    TSearchForm& w = openWindow();
+    QTest::keyClick(w.ComboBox1, Qt::Key_Escape);
+    EXPECT_TRUE(w.stopFlag());
+    w.BitBtn1Click();
+    EXPECT_FALSE(w.stopFlag());
+    EXPECT_EQ(w.ListView1->topLevelItemCount(), 14);
+}
+
+TEST_F(SearchRun, EnterStartsOneSearchOnlyWhileTheSearchButtonIsEnabled) {
+    registerCatalogues({"Eins"}, kExampleDisc);
+    TSearchForm& w = openWindow();
+    w.ComboBox1->setEditText("*.txt");
+    QTest::keyClick(w.ComboBox1->lineEdit(), Qt::Key_Return);
+    EXPECT_EQ(w.ListView1->topLevelItemCount(), 3);
+    EXPECT_EQ(w.ComboBox1->count(), 1) << "one Enter, one search";
+
+    w.BitBtn3Click();
+    mark({});
+    ASSERT_FALSE(w.BitBtn1->isEnabled());
+    QTest::keyClick(w.ComboBox1->lineEdit(), Qt::Key_Return);
+    EXPECT_EQ(w.ComboBox1->count(), 1);
+    EXPECT_FALSE(w.ListView1->topLevelItemCount());
+}
+
+TEST_F(SearchRun, CollapseClosesTheAreaAndGivesThePagesBack) {
+    registerCatalogues({"Eins"}, kExampleDisc);
+    TSearchForm& w = openWindow();
+    w.BitBtn1Click();
+    ASSERT_EQ(w.ListView1->topLevelItemCount(), 7);
+    w.BitBtn3->click();
+    EXPECT_FALSE(w.BitBtn3->isVisible());
+    EXPECT_EQ(w.height(), 266);
+    EXPECT_EQ(w.maximumHeight(), 266);
+    EXPECT_EQ(w.ListView1->topLevelItemCount(), 0);
+    EXPECT_TRUE(w.PageControl1->isEnabled());
+    EXPECT_TRUE(w.BitBtn1->isEnabled());
+    EXPECT_EQ(w.statusText(1), "");
+    EXPECT_EQ(hintOf(&w), "");
+}
+
+TEST_F(SearchRun, SoundsPlayOpenStopOpenWhenOnAndNothingWhenOff) {
+    registerCatalogues({"Eins"}, kExampleDisc);
+    TSearchForm& w = openWindow();
+    EXPECT_EQ(sound.events, (std::vector<std::string>{"load"}));
+    w.BitBtn1Click();
+    // A run started while results are shown keeps the height and plays no opening sound.
+    w.BitBtn1Click();
+    w.BitBtn3Click();
+    EXPECT_EQ(sound.events, (std::vector<std::string>{"load", "open", "stop", "stop", "open"}));
+}
+
+TEST_F(SearchRun, WithSoundsOffNothingIsLoadedOrPlayed) {
+    registerCatalogues({"Eins"}, kExampleDisc, "[Sounds]\r\nEnabled=0");
+    TSearchForm& w = openWindow();
+    w.BitBtn1Click();
+    w.BitBtn3Click();
+    EXPECT_TRUE(sound.events.empty());
+}
+
+TEST_F(SearchRun, MaximisedWindowGrowsToTheScreenHeight) {
+    registerCatalogues({"Eins"}, kExampleDisc);
+    TSearchForm& w = openWindow();
+    w.showMaximized();
+    QCoreApplication::processEvents();
+    if (!w.isMaximized() || w.height() != 266)
+        GTEST_SKIP() << "this platform does not keep a maximised window at the fixed height";
+    w.BitBtn1Click();
+    EXPECT_EQ(w.height(), w.screen()->geometry().height());
+}
+
+TEST_F(SearchRun, ZipSwitchDecidesWhetherMembersAreSearched) {
+    registerCatalogues({"Eins"}, kExampleDisc);
+    TSearchForm& w = openWindow();
+    w.ComboBox1->setEditText("a.txt");
+    w.BitBtn1Click();
+    EXPECT_EQ(resultRows(),
+              (std::vector<std::vector<QString>>{{"a.txt", "Eins", "D:\\DATEN\\paket.zip"}}));
+    w.BitBtn3Click();
+    w.SpeedButton2->click();
+    EXPECT_FALSE(w.searchInZip());
+    w.BitBtn1Click();
+    EXPECT_TRUE(resultRows().empty());
+}
+
+TEST_F(SearchRun, AMissingCatalogueIsReportedAndTheNextOneStillSearched) {
+    registerCatalogues({"Eins", "Zwei"}, kExampleDisc);
+    std::remove(path("Eins.qmv").c_str());
+    TSearchForm& w = openWindow();
+    w.ComboBox1->setEditText("readme.txt");
+    w.BitBtn1Click();
+    ASSERT_EQ(dialogs.boxes.size(), 1u);
+    EXPECT_EQ(dialogs.boxes[0].caption, "Fehler");
+    EXPECT_EQ(dialogs.boxes[0].text,
+              QString::fromStdString("Konnte " + path("Eins.qmv") + " nicht öffnen!"));
+    EXPECT_EQ(dialogs.boxes[0].icon, BoxIcon::Error);
+    EXPECT_EQ(resultRows(), (std::vector<std::vector<QString>>{{"readme.txt", "Zwei", "D:\\"}}));
+}
+
+TEST_F(SearchRun, CommandsDuringARunCannotDisturbIt) {
+    std::vector<Line> big{{0x02, "D:\\"}};
+    for (int i = 0; i < 300; ++i)
+        big.push_back({0x01, "f" + std::to_string(i) + ".txt"});
+    registerCatalogues({"Eins", "Zwei", "Drei"}, big);
+    TSearchForm& w = openWithEveryPass();
+    int step = 0;
+    RunProbe probe([&] {
+        if (!w.searching())
+            return;
+        ++step;
+        if (step == 2) {
+            // Mark all would enable the search button: a second run must not start inside.
+            w.AlleEintrgemarkieren2->trigger();
+            EXPECT_FALSE(w.BitBtn1->isEnabled());
+            w.BitBtn1Click();
+        } else if (step == 3) {
+            // Delete two entries and rename the last: the lists shrink under the run.
+            mark({0, 1});
+            dialogs.boxAnswers = {BoxButton::Yes, BoxButton::No};
+            w.loeschen1Click();
+            ASSERT_EQ(w.ListBox1->count(), 1);
+            dialogs.inputAnswers.push_back("Umbenannt");
+            w.Eintragumbenennen1Click();
+        }
+    });
+    w.BitBtn1Click();
+
+    EXPECT_GE(step, 3);
+    const auto rows = resultRows();
+    ASSERT_EQ(rows.size(), 900u);
+    EXPECT_EQ(rows[0][1], "Eins");
+    EXPECT_EQ(rows[300][1], "Zwei");
+    EXPECT_EQ(rows[899][1], "Drei") << "descriptions as at the start of the run";
+    EXPECT_EQ(w.statusText(1), "900 Datei(en) gefunden");
+    EXPECT_FALSE(w.searching());
+    EXPECT_EQ(itemTexts(), (QStringList{"Umbenannt"}));
+}
+
+TEST_F(SearchRun, AnimationAlternatesTheTwoFrames) {
+    registerCatalogues({"Eins"}, kExampleDisc);
+    TSearchForm& w = openWindow();
+    EXPECT_EQ(w.Timer1->interval(), 70);
+    const QImage frame0 = w.Image1->pixmap().toImage();
+    w.Timer1Timer();
+    const QImage afterFirst = w.Image1->pixmap().toImage();
+    w.Timer1Timer();
+    const QImage afterSecond = w.Image1->pixmap().toImage();
+    EXPECT_EQ(afterFirst, frame0) << "the phase starts at 1: frame 0 first";
+    EXPECT_NE(afterSecond, frame0);
+    EXPECT_EQ(afterSecond.size(), QSize(34, 34));
+    // Pure red is keyed out: none of it reaches the screen.
+    for (const QImage& image : {afterFirst, afterSecond}) {
+        for (int y = 0; y < image.height(); ++y) {
+            for (int x = 0; x < image.width(); ++x)
+                ASSERT_NE(image.pixel(x, y) & 0xFFFFFF, 0xFF0000u) << x << "," << y;
+        }
+    }
+}
+
+}  // namespace
+}  // namespace korvanex::uitest
