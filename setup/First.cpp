@@ -373,6 +373,10 @@ void TForm2::Button3Click() {
             text(resolveFolderText(bytes(Edit1->text()), driveRootOf(DriveComboBox1->drive()))));
         if (CreateDir(Edit1->text())) {
             Label15->setText(summaryFolderText(Edit1->text()));
+            // Where the font is wider than the label, the end of the folder stays in view.
+            const bool fits =
+                Label15->fontMetrics().horizontalAdvance(Label15->text()) <= Label15->width();
+            Label15->setAlignment((fits ? Qt::AlignLeft : Qt::AlignRight) | Qt::AlignVCenter);
             CheckBox4->setChecked(CheckBox2->isChecked());
             showPage(Panel6);
             m_backdrop.LEDStart();

@@ -8,6 +8,7 @@
 #include <cstdlib>
 #include <cstring>
 #include <limits>
+#include <string>
 
 namespace korvanex {
 
@@ -16,11 +17,13 @@ namespace {
 constexpr unsigned char kSzddSignature[8] = {'S', 'Z', 'D', 'D', 0x88, 0xf0, 0x27, 0x33};
 
 // What libmspack receives as a "file name": the descriptor to work on and, for the target,
-// the running count of bytes written.
+// the running count of bytes written. libmspack's LZSS expander writes one byte per call, so
+// the target's bytes are gathered here and written in large blocks.
 struct Endpoint {
-    int fd;
+    int fd = -1;
     off_t written = 0;
     bool writeFailed = false;
+    std::string pending;
 };
 
 // An open libmspack file: a view of an Endpoint with its own position, so that libmspack can
@@ -89,15 +92,25 @@ int sysRead(mspack_file* handle, void* buffer, int bytes) {
     return static_cast<int>(n);
 }
 
+constexpr size_t kWriteBlock = 64 * 1024;
+
+bool flush(Endpoint& endpoint) {
+    if (endpoint.pending.empty())
+        return !endpoint.writeFailed;
+    if (!fullWrite(endpoint.fd, endpoint.pending.data(), endpoint.pending.size()))
+        endpoint.writeFailed = true;
+    endpoint.pending.clear();
+    return !endpoint.writeFailed;
+}
+
 int sysWrite(mspack_file* handle, void* buffer, int bytes) {
-    auto* file = reinterpret_cast<OpenFile*>(handle);
+    Endpoint& endpoint = *reinterpret_cast<OpenFile*>(handle)->endpoint;
     if (bytes <= 0)
         return 0;
-    if (!fullWrite(file->endpoint->fd, buffer, static_cast<size_t>(bytes))) {
-        file->endpoint->writeFailed = true;
+    endpoint.pending.append(static_cast<const char*>(buffer), static_cast<size_t>(bytes));
+    if (endpoint.pending.size() >= kWriteBlock && !flush(endpoint))
         return -1;
-    }
-    file->endpoint->written += bytes;
+    endpoint.written += bytes;
     return bytes;
 }
 
@@ -209,8 +222,10 @@ std::int32_t expandSzdd(int sourceFd, int targetFd) {
     if (!decompressor)
         return kLzErrorMemory;
 
-    Endpoint source{sourceFd};
-    Endpoint target{targetFd};
+    Endpoint source;
+    source.fd = sourceFd;
+    Endpoint target;
+    target.fd = targetFd;
     std::int32_t result;
     msszddd_header* header = decompressor->open(decompressor, reinterpret_cast<char*>(&source));
     if (!header) {
@@ -218,7 +233,7 @@ std::int32_t expandSzdd(int sourceFd, int targetFd) {
     } else {
         const int error =
             decompressor->extract(decompressor, header, reinterpret_cast<char*>(&target));
-        if (target.writeFailed)
+        if (!flush(target))
             result = kLzErrorWrite;
         else if (error != MSPACK_ERR_OK)
             result = codeOf(error);
