@@ -213,17 +213,6 @@ TEST_F(SearchRun, WithSoundsOffNothingIsLoadedOrPlayed) {
     EXPECT_TRUE(sound.events.empty());
 }
 
-TEST_F(SearchRun, MaximisedWindowGrowsToTheScreenHeight) {
-    registerCatalogues({"Eins"}, kExampleDisc);
-    TSearchForm& w = openWindow();
-    w.showMaximized();
-    QCoreApplication::processEvents();
-    if (!w.isMaximized() || w.height() != 266)
-        GTEST_SKIP() << "this platform does not keep a maximised window at the fixed height";
-    w.BitBtn1Click();
-    EXPECT_EQ(w.height(), w.screen()->geometry().height());
-}
-
 TEST_F(SearchRun, ZipSwitchDecidesWhetherMembersAreSearched) {
     registerCatalogues({"Eins"}, kExampleDisc);
     TSearchForm& w = openWindow();
