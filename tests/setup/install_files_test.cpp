@@ -94,6 +94,20 @@ TEST(LzCopyTest, DamagedCompressedSourcesFailAndLeaveAPartialTarget) {
     EXPECT_LT(lzCopyFile(dir / "longer", dir / "out3"), 0);
 }
 
+TEST(LzCopyTest, ATargetThatRefusesBytesFails) {
+    TempFolder dir;
+    const std::string contents = testing::sampleBytes(300000, 2);
+    ASSERT_TRUE(testing::mscompress(dir.write("f.bin", contents), dir / "f.bi_"));
+    for (const std::string& source : {dir / "f.bi_", dir / "f.bin"}) {
+        const int in = ::open(source.c_str(), O_RDONLY);
+        const int full = ::open("/dev/full", O_WRONLY);
+        ASSERT_GE(full, 0);
+        EXPECT_EQ(LZCopy(in, full), kLzErrorWrite) << source;
+        ::close(full);
+        ::close(in);
+    }
+}
+
 TEST(LzCopyTest, ClosedOrReadOnlyDescriptorsFail) {
     TempFolder dir;
     dir.write("a", "abc");
@@ -256,6 +270,24 @@ TEST_F(CreateFolderChainTest, AFolderThatCannotBeWrittenFailsAtItsLevel) {
     EXPECT_EQ(result, 0);
     EXPECT_FALSE(testing::exists(locked + "/Korvanex"));
 }
+
+#ifdef KORVANEX_PAYLOAD_DIR
+// The payload the build puts beside the installer expands to the program and the notes.
+TEST(PayloadTest, TheBuiltPayloadInstallsTheProgramAndTheNotes) {
+    const std::string payload = std::string(KORVANEX_PAYLOAD_DIR) + "/";
+    if (!testing::exists(payload + "Korvanex.ex_"))
+        GTEST_SKIP() << "no program in the payload (korvanex is not built)";
+    TempFolder dir;
+    const std::string target = dir.mkdir("Korvanex") + "/";
+    CountingDisplay bar;
+    EXPECT_TRUE(installFiles(bar, payload, target));
+    EXPECT_EQ(bar.pos, 98);
+    EXPECT_EQ(testing::readFile(target + "Korvanex.exe"), testing::readFile(KORVANEX_PROGRAM));
+    EXPECT_EQ(::access((target + "Korvanex.exe").c_str(), X_OK), 0);
+    EXPECT_EQ(testing::readFile(target + "Hinweise.txt"), testing::readFile(KORVANEX_NOTES));
+    EXPECT_NE(testing::readFile(target + "Lizenz.txt").find("MIT-Lizenz"), std::string::npos);
+}
+#endif
 
 }  // namespace
 }  // namespace korvanex
