@@ -20,6 +20,8 @@
 #include <QFile>
 #include <QFrame>
 #include <QHeaderView>
+#include <QIcon>
+#include <QImage>
 #include <QKeyEvent>
 #include <QLabel>
 #include <QListWidget>
@@ -57,6 +59,24 @@ QFont windowFont(bool bold = false) {
     font.setPixelSize(11);
     font.setBold(bold);
     return font;
+}
+
+// A switch shows its glyph in colour while down and faded to grey while up, so its state
+// reads at a glance.
+QIcon switchIcon(const QString& glyph) {
+    const QPixmap on(glyph);
+    QImage off = on.toImage().convertToFormat(QImage::Format_ARGB32);
+    for (int y = 0; y < off.height(); ++y) {
+        auto* line = reinterpret_cast<QRgb*>(off.scanLine(y));
+        for (int x = 0; x < off.width(); ++x) {
+            const int grey = 96 + qGray(line[x]) / 2;
+            line[x] = qRgba(grey, grey, grey, qAlpha(line[x]) * 11 / 20);
+        }
+    }
+    QIcon icon;
+    icon.addPixmap(on, QIcon::Normal, QIcon::On);
+    icon.addPixmap(QPixmap::fromImage(off), QIcon::Normal, QIcon::Off);
+    return icon;
 }
 
 bool isRegularFile(const std::string& path) {
@@ -197,7 +217,8 @@ void TSearchForm::createControls() {
         button = named(new QToolButton(panel), buttonName);
         button->setCheckable(true);
         button->setGeometry(8, 8, 57, 49);
-        button->setIcon(QIcon(glyph));
+        button->setIcon(switchIcon(glyph));
+        button->setFocusPolicy(Qt::NoFocus);
         button->setIconSize(QSize(32, 32));
         titleLabel = named(new QLabel(title, panel), titleName);
         titleLabel->setFont(windowFont(/*bold=*/true));

@@ -59,7 +59,7 @@ CDArchive1=$prog/Urlaub 1998.qmv
 CDArchive2=$prog/Treiber-CD.qmv
 CDArchive3=$prog/Projekte 2001.qmv
 [Sounds]
-Enabled=1
+Enabled=0
 INI
 
 "$prog/korvanex" >/dev/null 2>&1 &
