@@ -18,8 +18,8 @@ constexpr char kHintProperty[] = "korvanexHint";
 
 Application::Application(int& argc, char** argv, const QString& title)
     : QApplication(argc, argv), m_title(title) {
+    // Only the name: a display name would be appended to every window's title bar.
     setApplicationName(title);
-    setApplicationDisplayName(title);
     installEventFilter(this);
 }
 
