@@ -22,6 +22,11 @@ struct GradientRow {
     std::vector<std::pair<int, int>> rowReds;  // row, red value at that row
 };
 
+// Names the row in test listings and failure messages.
+void PrintTo(const GradientRow& row, std::ostream* os) {
+    *os << row.name;
+}
+
 class GradientTest : public ::testing::TestWithParam<GradientRow> {};
 
 TEST_P(GradientTest, BandsAndMarginsLieOnTheirRows) {

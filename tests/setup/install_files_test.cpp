@@ -37,6 +37,11 @@ struct ExpandRow {
     std::string contents;
 };
 
+// Names the row in test listings and failure messages.
+void PrintTo(const ExpandRow& row, std::ostream* os) {
+    *os << row.name;
+}
+
 class LzExpandTest : public ::testing::TestWithParam<ExpandRow> {};
 
 TEST_P(LzExpandTest, MscompressOutputExpandsToTheOriginal) {
@@ -211,6 +216,11 @@ struct FolderTextRow {
     std::string driveRoot;
     std::string resolved;
 };
+
+// Names the row in test listings and failure messages.
+void PrintTo(const FolderTextRow& row, std::ostream* os) {
+    *os << row.name;
+}
 
 class ResolveFolderTextTest : public ::testing::TestWithParam<FolderTextRow> {};
 

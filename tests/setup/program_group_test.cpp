@@ -140,6 +140,11 @@ struct GrammarRow {
     std::vector<ProgmanCommand> commands;
 };
 
+// Names the row in test listings and failure messages.
+void PrintTo(const GrammarRow& row, std::ostream* os) {
+    *os << row.name;
+}
+
 class ProgmanGrammarTest : public ::testing::TestWithParam<GrammarRow> {};
 
 TEST_P(ProgmanGrammarTest, Parses) {
