@@ -8,7 +8,7 @@
 #include <vector>
 
 #include "drives/fuse_mount.h"
-#include "drives/temp_dir.h"
+#include "support/temp_dir.h"
 
 namespace korvanex {
 namespace {

@@ -6,7 +6,7 @@
 #include <map>
 
 #include "drives/fuse_mount.h"
-#include "drives/temp_dir.h"
+#include "support/temp_dir.h"
 
 namespace korvanex {
 namespace {

@@ -1,6 +1,7 @@
 #include "platform/ui/application.h"
 
 #include "platform/ui/dialogs.h"
+#include "support/scripted_dialogs.h"
 
 #include <gtest/gtest.h>
 #include <QCoreApplication>
@@ -13,29 +14,6 @@
 
 namespace korvanex {
 namespace {
-
-struct ShownBox {
-    QString caption;
-    QString text;
-    BoxIcon icon;
-    QList<BoxButton> buttons;
-};
-
-class RecordingDialogs : public Dialogs {
-public:
-    std::vector<ShownBox> boxes;
-    BoxButton messageBox(QWidget*, const QString& caption, const QString& text, BoxIcon icon,
-                         const QList<BoxButton>& buttons) override {
-        boxes.push_back({caption, text, icon, buttons});
-        return BoxButton::Ok;
-    }
-    std::optional<QString> inputBox(QWidget*, const QString&, const QString&,
-                                    const QString&) override {
-        return std::nullopt;
-    }
-    std::optional<QString> openFileName(QWidget*, const QString&) override { return std::nullopt; }
-    std::optional<QString> saveFileName(QWidget*, const QString&) override { return std::nullopt; }
-};
 
 // Throws from its event handler whatever the test asks for.
 class Thrower : public QObject {
@@ -56,7 +34,7 @@ class ApplicationErrorBox : public ::testing::Test {
 protected:
     void SetUp() override { setDialogs(&recorder); }
     void TearDown() override { setDialogs(nullptr); }
-    RecordingDialogs recorder;
+    testing::ScriptedDialogs recorder{testing::ScriptedDialogs::Unscripted::Default};
 };
 
 TEST_F(ApplicationErrorBox, ExceptionFromHandlerShowsTitledErrorBoxWithFullStop) {

@@ -14,7 +14,6 @@
 #include <optional>
 
 #include "drives/fuse_mount.h"
-#include "drives/temp_dir.h"
 #include "platform/drives/media_watcher.h"
 #include "platform/drives/system_drive_table.h"
 #include "platform/fs/program_folder.h"
@@ -26,9 +25,10 @@
 #include "read_cd_window/Unit1.h"
 #include "read_cd_window/bit_btn.h"
 #include "register/archive_register.h"
-#include "scripted_dialogs.h"
 #include "search_window/Reader.h"
 #include "search_window/dialog_sounds.h"
+#include "support/scripted_dialogs.h"
+#include "support/temp_dir.h"
 
 namespace korvanex {
 namespace {

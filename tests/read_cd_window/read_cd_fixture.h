@@ -11,23 +11,16 @@
 #include <memory>
 #include <sstream>
 
-#include "drives/temp_dir.h"
 #include "platform/drives/static_drive_table.h"
 #include "platform/fs/program_folder.h"
 #include "platform/ui/application.h"
 #include "read_cd_window/Unit1.h"
 #include "read_cd_window/bit_btn.h"
 #include "register/archive_register.h"
-#include "scripted_dialogs.h"
+#include "support/scripted_dialogs.h"
+#include "support/temp_dir.h"
 
 namespace korvanex::testing {
-
-inline std::string readFile(const std::string& path) {
-    std::ifstream in(path, std::ios::binary);
-    std::ostringstream bytes;
-    bytes << in.rdbuf();
-    return bytes.str();
-}
 
 // A program folder, discs as fixture folders behind an injected drive table, scripted
 // dialogs, and the read-CD window built over them.

@@ -11,39 +11,6 @@
 
 namespace korvanex::uitest {
 
-BoxButton ScriptedDialogs::messageBox(QWidget*, const QString& caption, const QString& text,
-                                      BoxIcon icon, const QList<BoxButton>& buttons) {
-    boxes.push_back({caption, text, icon, buttons});
-    if (whileBoxShown)
-        whileBoxShown();
-    if (boxAnswers.empty())
-        return buttons.isEmpty() ? BoxButton::Ok : buttons.first();
-    const BoxButton answer = boxAnswers.front();
-    boxAnswers.pop_front();
-    return answer;
-}
-
-std::optional<QString> ScriptedDialogs::inputBox(QWidget*, const QString& title,
-                                                 const QString& prompt, const QString& text) {
-    EXPECT_EQ(text, QString()) << "the input line starts empty";
-    inputTitles.push_back(title);
-    inputPrompts.push_back(prompt);
-    if (inputAnswers.empty())
-        return std::nullopt;
-    auto answer = inputAnswers.front();
-    inputAnswers.pop_front();
-    return answer;
-}
-
-std::optional<QString> ScriptedDialogs::openFileName(QWidget*, const QString& filter) {
-    openFilters.push_back(filter);
-    if (openAnswers.empty())
-        return std::nullopt;
-    auto answer = openAnswers.front();
-    openAnswers.pop_front();
-    return answer;
-}
-
 void RecordingSound::loadClips() {
     events.push_back("load");
     m_loaded = true;

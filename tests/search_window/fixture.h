@@ -5,6 +5,7 @@
 #include "platform/ui/text_editor.h"
 #include "search_window/Reader.h"
 #include "search_window/dialog_sounds.h"
+#include "support/scripted_dialogs.h"
 
 #include <gtest/gtest.h>
 #include <QTemporaryDir>
@@ -19,31 +20,7 @@
 
 namespace korvanex::uitest {
 
-// Answers every box from a script and records what was shown.
-class ScriptedDialogs : public Dialogs {
-public:
-    struct Box {
-        QString caption;
-        QString text;
-        BoxIcon icon;
-        QList<BoxButton> buttons;
-    };
-    std::vector<Box> boxes;
-    std::deque<BoxButton> boxAnswers;  // empty: the first button offered
-    std::vector<QString> inputTitles;
-    std::vector<QString> inputPrompts;
-    std::deque<std::optional<QString>> inputAnswers;  // empty: cancelled
-    std::vector<QString> openFilters;
-    std::deque<std::optional<QString>> openAnswers;  // empty: cancelled
-    std::function<void()> whileBoxShown;
-
-    BoxButton messageBox(QWidget*, const QString& caption, const QString& text, BoxIcon icon,
-                         const QList<BoxButton>& buttons) override;
-    std::optional<QString> inputBox(QWidget*, const QString& title, const QString& prompt,
-                                    const QString& text) override;
-    std::optional<QString> openFileName(QWidget*, const QString& filter) override;
-    std::optional<QString> saveFileName(QWidget*, const QString&) override { return std::nullopt; }
-};
+using testing::ScriptedDialogs;
 
 // Records "load" and each clip played ("open", "stop", "about").
 class RecordingSound : public SoundPlayer {
@@ -93,7 +70,8 @@ protected:
     std::vector<std::vector<QString>> resultRows() const;
 
     std::string m_folder;
-    ScriptedDialogs dialogs;
+    // An unscripted box answers its first button, an unscripted dialog is cancelled.
+    ScriptedDialogs dialogs{ScriptedDialogs::Unscripted::Default};
     RecordingSound sound;
     DialogSounds sounds{sound};
     RecordingEditor editor;

@@ -1,7 +1,6 @@
 #pragma once
 
 #include <fcntl.h>
-#include <stdlib.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -10,56 +9,24 @@
 #include <filesystem>
 #include <fstream>
 #include <functional>
-#include <iterator>
 #include <string>
+
+#include "support/temp_dir.h"
 
 namespace korvanex::testing {
 
-// A fresh folder under /tmp, removed with everything in it by the destructor.
-class TempFolder {
+// A temporary folder the unprivileged child of runUnprivileged can reach: the folder itself is
+// open to read, and the folders made with mkdir are open to write.
+class TempFolder : public TempDir {
 public:
-    TempFolder() {
-        char pattern[] = "/tmp/korvanex-setup-XXXXXX";
-        const char* made = ::mkdtemp(pattern);
-        m_path = made ? made : "";
-        // Reachable for the unprivileged child of runUnprivileged.
-        ::chmod(m_path.c_str(), 0755);
-    }
-    TempFolder(const TempFolder&) = delete;
-    TempFolder& operator=(const TempFolder&) = delete;
-    ~TempFolder() {
-        std::error_code ignored;
-        // Write-protected parts must become writable again to be removed.
-        for (auto it = std::filesystem::recursive_directory_iterator(m_path, ignored);
-             it != std::filesystem::recursive_directory_iterator(); it.increment(ignored))
-            ::chmod(it->path().c_str(), 0755);
-        std::filesystem::remove_all(m_path, ignored);
-    }
+    TempFolder() : TempDir("korvanex-setup") { ::chmod(path().c_str(), 0755); }
 
-    const std::string& path() const { return m_path; }
-    std::string operator/(const std::string& name) const { return m_path + "/" + name; }
-
-    std::string write(const std::string& name, const std::string& content) const {
-        const std::string file = *this / name;
-        std::filesystem::create_directories(std::filesystem::path(file).parent_path());
-        std::ofstream(file, std::ios::binary) << content;
-        return file;
-    }
     std::string mkdir(const std::string& name) const {
-        const std::string folder = *this / name;
-        std::filesystem::create_directories(folder);
+        const std::string folder = TempDir::mkdir(name);
         ::chmod(folder.c_str(), 0777);
         return folder;
     }
-
-private:
-    std::string m_path;
 };
-
-inline std::string readFile(const std::string& path) {
-    std::ifstream in(path, std::ios::binary);
-    return {std::istreambuf_iterator<char>(in), {}};
-}
 
 inline bool isFolder(const std::string& path) {
     struct stat st {};

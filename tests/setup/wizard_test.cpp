@@ -25,38 +25,18 @@
 #include "setup/First.h"
 #include "setup/FolderControls.h"
 #include "setup_fixtures.h"
+#include "support/scripted_dialogs.h"
 
 namespace korvanex {
 namespace {
 
+using testing::ScriptedDialogs;
 using testing::TempFolder;
 
 class FakeDrives : public DriveTable {
 public:
     std::vector<Drive> drives() override { return list; }
     std::vector<Drive> list;
-};
-
-struct Box {
-    QString caption, text;
-    BoxIcon icon;
-    QList<BoxButton> buttons;
-};
-
-class ScriptedDialogs : public Dialogs {
-public:
-    BoxButton messageBox(QWidget*, const QString& caption, const QString& text, BoxIcon icon,
-                         const QList<BoxButton>& buttons) override {
-        boxes.push_back({caption, text, icon, buttons});
-        return BoxButton::Ok;
-    }
-    std::optional<QString> inputBox(QWidget*, const QString&, const QString&,
-                                    const QString&) override {
-        return std::nullopt;
-    }
-    std::optional<QString> openFileName(QWidget*, const QString&) override { return {}; }
-    std::optional<QString> saveFileName(QWidget*, const QString&) override { return {}; }
-    std::vector<Box> boxes;
 };
 
 class RecordingProgman : public DdeService {
@@ -159,7 +139,7 @@ protected:
     TempFolder dir;
     std::string start, programFiles, source, program, disc;
     FakeDrives drives;
-    ScriptedDialogs boxes;
+    ScriptedDialogs boxes{ScriptedDialogs::Unscripted::Default};
     RecordingProgman progman;
     testing::FakeKeyboard keyboard;
     QPointer<TForm1> backdrop;

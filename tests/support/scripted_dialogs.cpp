@@ -1,0 +1,64 @@
+#include "support/scripted_dialogs.h"
+
+#include <gtest/gtest.h>
+
+namespace korvanex::testing {
+namespace {
+
+// Takes the next scripted answer; nullopt when the script has run out.
+template <typename T>
+std::optional<T> next(std::deque<T>& answers) {
+    if (answers.empty())
+        return std::nullopt;
+    T answer = std::move(answers.front());
+    answers.pop_front();
+    return answer;
+}
+
+}  // namespace
+
+BoxButton ScriptedDialogs::messageBox(QWidget*, const QString& caption, const QString& text,
+                                      BoxIcon icon, const QList<BoxButton>& buttons) {
+    boxes.push_back({caption, text, icon, buttons});
+    if (whileBoxShown)
+        whileBoxShown();
+    if (const auto answer = next(boxAnswers))
+        return *answer;
+    if (m_unscripted == Unscripted::Fail) {
+        ADD_FAILURE() << "unerwartete Meldung: " << text.toStdString();
+        return BoxButton::None;
+    }
+    return buttons.isEmpty() ? BoxButton::Ok : buttons.first();
+}
+
+std::optional<QString> ScriptedDialogs::inputBox(QWidget*, const QString& title,
+                                                 const QString& prompt, const QString& text) {
+    EXPECT_EQ(text, QString()) << "the input line starts empty";
+    inputTitles.push_back(title);
+    inputPrompts.push_back(prompt);
+    if (auto answer = next(inputAnswers))
+        return *answer;
+    if (m_unscripted == Unscripted::Fail)
+        ADD_FAILURE() << "unerwartete Eingabe: " << prompt.toStdString();
+    return std::nullopt;
+}
+
+std::optional<QString> ScriptedDialogs::openFileName(QWidget*, const QString& filter) {
+    openFilters.push_back(filter);
+    if (auto answer = next(openAnswers))
+        return *answer;
+    if (m_unscripted == Unscripted::Fail)
+        ADD_FAILURE() << "unerwarteter Oeffnen-Dialog: " << filter.toStdString();
+    return std::nullopt;
+}
+
+std::optional<QString> ScriptedDialogs::saveFileName(QWidget*, const QString& filter) {
+    saveFilters.push_back(filter);
+    if (auto answer = next(saveAnswers))
+        return *answer;
+    if (m_unscripted == Unscripted::Fail)
+        ADD_FAILURE() << "unerwarteter Speichern-Dialog";
+    return std::nullopt;
+}
+
+}  // namespace korvanex::testing
