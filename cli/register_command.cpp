@@ -6,24 +6,11 @@
 #include "platform/fs/case_path.h"
 #include "platform/fs/program_folder.h"
 #include "register/archive_register.h"
+#include "register/ini_document.h"
 
 namespace korvanex::cli {
 
 namespace {
-
-char lowerAscii(char c) {
-    return (c >= 'A' && c <= 'Z') ? static_cast<char>(c - 'A' + 'a') : c;
-}
-
-bool sameNumberText(const std::string& a, const std::string& b) {
-    if (a.size() != b.size())
-        return false;
-    for (std::size_t i = 0; i < a.size(); ++i) {
-        if (lowerAscii(a[i]) != lowerAscii(b[i]))
-            return false;
-    }
-    return true;
-}
 
 void requireCount(const std::vector<std::string>& arguments, std::size_t low, std::size_t high) {
     if (arguments.size() < low || arguments.size() > high) {
@@ -34,7 +21,8 @@ void requireCount(const std::vector<std::string>& arguments, std::size_t low, st
 // Blanking or renaming the keys of a number that is not listed would only add dead keys.
 void requireListed(const ArchiveRegister& reg, const std::string& numberText) {
     for (const RegisterEntry& entry : reg.LoadArchiveRegister()) {
-        if (sameNumberText(entry.NumberText, numberText))
+        // The number is part of the key names, so it is matched as they are.
+        if (sameIniName(entry.NumberText, numberText))
             return;
     }
     throw CommandError("Kein Eintrag mit der Nummer " + numberText + " in " +

@@ -16,20 +16,6 @@ std::string_view trim(std::string_view text) {
     return text;
 }
 
-char lowerAscii(char c) {
-    return (c >= 'A' && c <= 'Z') ? static_cast<char>(c - 'A' + 'a') : c;
-}
-
-bool sameName(std::string_view a, std::string_view b) {
-    if (a.size() != b.size())
-        return false;
-    for (std::size_t i = 0; i < a.size(); ++i) {
-        if (lowerAscii(a[i]) != lowerAscii(b[i]))
-            return false;
-    }
-    return true;
-}
-
 // A CR or LF inside a name or value would end the line early and corrupt the file.
 std::string singleLine(std::string_view text) {
     std::string out(text);
@@ -41,6 +27,19 @@ std::string singleLine(std::string_view text) {
 }
 
 }  // namespace
+
+bool sameIniName(std::string_view a, std::string_view b) {
+    if (a.size() != b.size())
+        return false;
+    const auto lowerAscii = [](char c) {
+        return (c >= 'A' && c <= 'Z') ? static_cast<char>(c - 'A' + 'a') : c;
+    };
+    for (std::size_t i = 0; i < a.size(); ++i) {
+        if (lowerAscii(a[i]) != lowerAscii(b[i]))
+            return false;
+    }
+    return true;
+}
 
 IniDocument::Line IniDocument::classify(std::string text, std::string ending) {
     Line line;
@@ -99,7 +98,7 @@ std::string IniDocument::serialize() const {
 
 std::size_t IniDocument::findSection(std::string_view name) const {
     for (std::size_t i = 0; i < m_lines.size(); ++i) {
-        if (m_lines[i].kind == Kind::Section && sameName(m_lines[i].name, name))
+        if (m_lines[i].kind == Kind::Section && sameIniName(m_lines[i].name, name))
             return i;
     }
     return std::string::npos;
@@ -140,7 +139,7 @@ std::optional<std::string> IniDocument::value(std::string_view section,
         return std::nullopt;
     const std::size_t end = sectionEnd(start);
     for (std::size_t i = start + 1; i < end; ++i) {
-        if (m_lines[i].kind == Kind::Key && sameName(m_lines[i].name, key)) {
+        if (m_lines[i].kind == Kind::Key && sameIniName(m_lines[i].name, key)) {
             return m_lines[i].value;
         }
     }
@@ -171,7 +170,7 @@ void IniDocument::set(std::string_view section, std::string_view key, std::strin
         Line& line = m_lines[i];
         if (line.kind != Kind::Key)
             continue;
-        if (sameName(line.name, cleanKey)) {
+        if (sameIniName(line.name, cleanKey)) {
             line = classify(line.name + "=" + cleanValue, std::move(line.ending));
             return;
         }

@@ -8,6 +8,10 @@
 
 namespace korvanex {
 
+// True when `a` and `b` name the same section or key: equal but for the case of ASCII
+// letters. Bytes above 127 must match exactly.
+bool sameIniName(std::string_view a, std::string_view b);
+
 // The parsed lines of an INI file, kept byte for byte so that writing one key leaves every
 // other line (comments, blank lines, unknown sections, line endings) exactly as it was.
 //

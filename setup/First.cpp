@@ -69,6 +69,17 @@ QLabel* heading(QWidget* page, const char* name, const QString& caption) {
     return label(page, name, caption, 10, 20, /*bold=*/true, /*pixels=*/13);
 }
 
+// An empty progress bar without text, `y` pixels down the install page.
+QProgressBar* progressBar(QWidget* page, const char* name, int y) {
+    auto* bar = new QProgressBar(page);
+    bar->setObjectName(name);
+    bar->setGeometry(kPageLeft, y, 257, 17);
+    bar->setRange(0, 100);
+    bar->setValue(0);
+    bar->setTextVisible(false);
+    return bar;
+}
+
 QWidget* page(QWidget* wizard, const char* name) {
     auto* panel = new QWidget(wizard);
     panel->setObjectName(name);
@@ -225,19 +236,9 @@ void TForm2::createPages() {
                          "einen Augenblick geduld ..."),
           40, 44);
     label(Panel7, "Label17", QStringLiteral("Programmdateien ..."), 108, 16);
-    ProgressBar1 = new QProgressBar(Panel7);
-    ProgressBar1->setObjectName("ProgressBar1");
-    ProgressBar1->setGeometry(kPageLeft, 126, 257, 17);
-    ProgressBar1->setRange(0, 100);
-    ProgressBar1->setValue(0);
-    ProgressBar1->setTextVisible(false);
+    ProgressBar1 = progressBar(Panel7, "ProgressBar1", 126);
     label(Panel7, "Label18", QStringLiteral("Verknüpfungen ..."), 160, 16);
-    ProgressBar2 = new QProgressBar(Panel7);
-    ProgressBar2->setObjectName("ProgressBar2");
-    ProgressBar2->setGeometry(kPageLeft, 178, 257, 17);
-    ProgressBar2->setRange(0, 100);
-    ProgressBar2->setValue(0);
-    ProgressBar2->setTextVisible(false);
+    ProgressBar2 = progressBar(Panel7, "ProgressBar2", 178);
 
     Panel8 = page(this, "Panel8");
     heading(Panel8, "Label19", QStringLiteral("Installation abgeschlossen!"));
