@@ -1,11 +1,25 @@
 #include "read_cd_window/bit_btn.h"
 
+#include <QKeyEvent>
 #include <QStyleOptionButton>
 #include <QStylePainter>
 
 namespace korvanex {
 
-BitBtn::BitBtn(QWidget* parent) : QPushButton(parent) {}
+BitBtn::BitBtn(QWidget* parent) : QPushButton(parent) {
+    // A dialog would otherwise make the first such button its default when shown and the
+    // focused one whenever the focus passes, so Enter in the description field would scan.
+    setAutoDefault(false);
+}
+
+void BitBtn::keyPressEvent(QKeyEvent* event) {
+    const bool enter = event->key() == Qt::Key_Return || event->key() == Qt::Key_Enter;
+    if (enter && (event->modifiers() & ~Qt::KeypadModifier) == Qt::NoModifier) {
+        click();
+        return;
+    }
+    QPushButton::keyPressEvent(event);
+}
 
 void BitBtn::setGlyph(const QPixmap& normal, const QPixmap& greyed) {
     m_normal = normal;

@@ -6,7 +6,8 @@
 namespace korvanex {
 
 // A push button with its glyph above the caption, in its normal or greyed form by the
-// button's enabled state. The caption keeps its "&" mnemonic.
+// button's enabled state. The caption keeps its "&" mnemonic. It becomes the window's default
+// button only when told so; Enter presses it while it has the focus.
 class BitBtn : public QPushButton {
     Q_OBJECT
 public:
@@ -20,6 +21,7 @@ public:
 
 protected:
     void paintEvent(QPaintEvent* event) override;
+    void keyPressEvent(QKeyEvent* event) override;
 
 private:
     QPixmap m_normal;
