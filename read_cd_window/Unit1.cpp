@@ -288,8 +288,12 @@ void TArchiveCD::buildControls() {
     setTabOrder(BitBtn1, BitBtn2);
     setTabOrder(BitBtn2, DriveComboBox1);
 
-    connect(BitBtn1, &QPushButton::clicked, this, [this] { BitBtn1Click(); });
-    connect(BitBtn2, &QPushButton::clicked, this, [this] { BitBtn2Click(); });
+    // A failure in a handler becomes the error box here, before it could unwind through the
+    // toolkit's event delivery.
+    connect(BitBtn1, &QPushButton::clicked, this,
+            [this] { Application::runHandler([this] { BitBtn1Click(); }); });
+    connect(BitBtn2, &QPushButton::clicked, this,
+            [this] { Application::runHandler([this] { BitBtn2Click(); }); });
     connect(TreeView1, &QTreeWidget::itemExpanded, this,
             [this](QTreeWidgetItem* node) { TreeView1Expanding(node); });
     connect(TreeView1, &QTreeWidget::itemCollapsed, this,
@@ -351,7 +355,7 @@ void TArchiveCD::FormCreate() {
                     keyedOut(picture("folder_open.png"), QColor(0, 0, 255))};
     setReadButtonLook(ReadButtonLook::Own);
     connect(DriveComboBox1, &TChangeAwareDriveComboBox::Change, this,
-            [this] { DriveComboBox1Change(); });
+            [this] { Application::runHandler([this] { DriveComboBox1Change(); }); });
     DriveComboBox1Change();
     Edit1->setFocus();
 }
