@@ -7,6 +7,7 @@
 #include <benchmark/benchmark.h>
 #include <unistd.h>
 
+#include <chrono>
 #include <cstdio>
 #include <cstdlib>
 #include <fstream>
@@ -157,8 +158,14 @@ void searchCatalogue(benchmark::State& state, const std::string& pattern) {
 int runMode(const char* file) {
     const char* pattern = std::getenv("KORVANEX_SEARCH_PATTERN");
     CountingHost host;
+    const auto start = std::chrono::steady_clock::now();
     SearchCatalogue(file, file, SearchRequest{pattern ? pattern : "*.txt", true, "CD"}, host);
+    const auto took = std::chrono::steady_clock::now() - start;
     std::printf("%zu\n", host.rows.size());
+    if (std::getenv("KORVANEX_SEARCH_TIME") != nullptr) {
+        std::fprintf(stderr, "search %.2f ms\n",
+                     std::chrono::duration<double, std::milli>(took).count());
+    }
     return 0;
 }
 

@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
 # Times one catalogue search of about 2 million lines against grep -c -F with the literal part
-# of the pattern on the same file. Best of several runs each; prints "ratio reader: X.XX"
-# (ours / grep) for the pattern *.txt, and the figures of a few more patterns.
+# of the pattern on the same file. Best of several runs each; prints the figures and a line
+# "ratio reader <pattern>: X.XX" (ours / grep) for each common pattern shape, then the line
+# "ratio reader: X.XX" for the pattern *.txt.
 set -euo pipefail
 bin=$(cd "${1:-build-bench/bin}" && pwd)
 program="$bin/bench_matcher_reader"
@@ -32,7 +33,12 @@ search() { KORVANEX_SEARCH_FILE="$catalogue" KORVANEX_SEARCH_PATTERN="$1" "$prog
 
 echo "catalogue: $(wc -l < "$catalogue") lines, $(stat -c %s "$catalogue") bytes"
 main_ratio=
-for pair in '*.txt|.txt' 'readme|readme' '*paket*|paket' 'r*.txt|.txt'; do
+# Pattern and its literal part: star with an extension, no wildcard, contained, first byte and
+# extension, prefix, question mark in the extension, a whole name.
+shapes=('*.txt|.txt' 'readme|readme' '*paket*|paket' 'r*.txt|.txt' 'read*|read' '*.t?t|.t'
+    'setup.exe|setup.exe')
+ratios=()
+for pair in "${shapes[@]}"; do
     pattern=${pair%%|*}
     literal=${pair#*|}
     ours=$(best_us search "$pattern")
@@ -44,6 +50,8 @@ for pair in '*.txt|.txt' 'readme|readme' '*paket*|paket' 'r*.txt|.txt'; do
     printf 'pattern %-8s ours %7.1f ms (%s hits)  grep -c -F %-7s %7.1f ms (%s lines)  ratio %s\n' \
         "$pattern" "$(awk -v a="$ours" 'BEGIN { print a / 1000 }')" "$hits" "$literal" \
         "$(awk -v a="$peer" 'BEGIN { print a / 1000 }')" "$lines" "$ratio"
+    ratios+=("ratio reader $pattern: $ratio")
     [ -n "$main_ratio" ] || main_ratio=$ratio
 done
+printf '%s\n' "${ratios[@]}"
 echo "ratio reader: $main_ratio"

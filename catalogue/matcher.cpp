@@ -393,6 +393,42 @@ int rarity(char c) {
                                         : static_cast<int>(at);
 }
 
+// The reader's filter. A pattern without wildcards matches a name that holds it, or one that
+// starts with its first byte (a common start, then the rest later). Any other pattern that
+// begins with an ordinary byte needs that byte first. Every run of ordinary bytes that a
+// wildcard follows is taken by as many consecutive name bytes, since the substring step only
+// applies to a rest without wildcards; the full stop of a closing "*.*" is never reached. The
+// longest such run serves, or else the rarest byte every match holds.
+NamePattern::Filter filterOf(bool literal, std::string_view p, int requiredByte) {
+    NamePattern::Filter filter;
+    if (p.empty() || isStepOne(p))
+        return filter;
+    if (literal) {
+        filter.leadByte = static_cast<unsigned char>(p[0]);
+        filter.run = p;
+        filter.either = true;
+        return filter;
+    }
+    if (!isWildcard(p[0]))
+        filter.leadByte = static_cast<unsigned char>(p[0]);
+    const std::size_t closing =
+        p.size() >= 3 && p.substr(p.size() - 3) == "*.*" ? p.size() - 2 : std::string_view::npos;
+    std::string_view longest;
+    std::size_t start = 0;
+    for (std::size_t i = 0; i < p.size(); ++i) {
+        if (!isWildcard(p[i]))
+            continue;
+        if (i - start > longest.size() && start != closing)
+            longest = p.substr(start, i - start);
+        start = i + 1;
+    }
+    if (longest.size() >= 2)
+        filter.run = longest;
+    else if (requiredByte >= 0)
+        filter.run = std::string(1, static_cast<char>(requiredByte));
+    return filter;
+}
+
 }  // namespace
 
 NamePattern::NamePattern(std::string_view pattern) : m_pattern(cut(pattern)) {
@@ -435,6 +471,7 @@ NamePattern::NamePattern(std::string_view pattern) : m_pattern(cut(pattern)) {
             m_requiredByte = static_cast<unsigned char>(c);
         }
     }
+    m_filter = filterOf(!HasWildcards(m_pattern), m_pattern, m_requiredByte);
 }
 
 // The simple kinds run as bit-parallel automata over the name, one table lookup per byte and no

@@ -42,6 +42,19 @@ public:
     // The pattern after cutting.
     const std::string& text() const { return m_pattern; }
 
+    // A test that every matching name passes, so that a reader can pass over most lines
+    // without comparing them. It holds for any text that the name is a cut of (a line text
+    // longer than the limit, or one with a NUL), since it only asks for a first byte and for
+    // bytes in a row.
+    struct Filter {
+        int leadByte = -1;  // a byte the name starts with, or -1 for none
+        std::string run;    // bytes the name holds in a row somewhere, or empty for none
+        // True: starting with leadByte or holding run is enough. False: the name needs both
+        // (each only when set).
+        bool either = false;
+    };
+    const Filter& filter() const { return m_filter; }
+
 private:
     std::string m_pattern;
     // Leading pattern bytes before the first asterisk that each take one name byte ("?" any);
@@ -57,6 +70,7 @@ private:
     bool m_useMasks = false;
     std::array<std::uint64_t, 256> m_masks{};
     int m_requiredByte = -1;
+    Filter m_filter;
 };
 
 }  // namespace korvanex

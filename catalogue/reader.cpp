@@ -6,6 +6,7 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <cstdint>
 #include <memory>
 #include <string_view>
 
@@ -21,21 +22,39 @@ namespace korvanex {
 namespace {
 
 constexpr std::size_t kBlockSize = 256 * 1024;
+// Room before the block for looking back over a filter run that ends in its first bytes, and
+// after it for reading whole 64-byte groups past the end of the data.
+constexpr std::size_t kFrontPad = 320;
+constexpr std::size_t kBackPad = 64;
 constexpr char kEndOfFileMark = 0x1a;
 
-// The next CR in p[0..n), or nullptr. Catalogue lines are mostly shorter than 16 bytes, so one
-// vector compare usually finds it without a library call.
-const char* findCr(const char* p, std::size_t n) {
+// Bit i set when p[i] == c, for i in 0..63.
+inline std::uint64_t equalMask(const char* p, char c) {
 #ifdef __SSE2__
-    if (n >= 16) {
-        const __m128i bytes = _mm_loadu_si128(reinterpret_cast<const __m128i*>(p));
-        const unsigned hits =
-            static_cast<unsigned>(_mm_movemask_epi8(_mm_cmpeq_epi8(bytes, _mm_set1_epi8('\r'))));
-        if (hits != 0)
-            return p + __builtin_ctz(hits);
-        return static_cast<const char*>(memchr(p + 16, '\r', n - 16));
+    const __m128i want = _mm_set1_epi8(c);
+    std::uint64_t mask = 0;
+    for (int part = 0; part < 4; ++part) {
+        const __m128i bytes = _mm_loadu_si128(reinterpret_cast<const __m128i*>(p + 16 * part));
+        mask |= static_cast<std::uint64_t>(
+                    static_cast<unsigned>(_mm_movemask_epi8(_mm_cmpeq_epi8(bytes, want))))
+                << (16 * part);
     }
+    return mask;
+#else
+    std::uint64_t mask = 0;
+    for (int i = 0; i < 64; ++i)
+        mask |= static_cast<std::uint64_t>(p[i] == c) << i;
+    return mask;
 #endif
+}
+
+// Bits from..63; none when from is 64 or more.
+inline std::uint64_t bitsFrom(std::size_t from) {
+    return from >= 64 ? 0 : ~std::uint64_t{0} << from;
+}
+
+// The next CR in p[0..n), or nullptr.
+const char* findCr(const char* p, std::size_t n) {
     return static_cast<const char*>(memchr(p, '\r', n));
 }
 
@@ -59,10 +78,21 @@ private:
 
 // One pass over the file: splits it into lines by the catalogue's reading rules and hands each
 // to the search state. Holds one block and, for an over-long line, its first kMaxLineText bytes.
+//
+// The lines that end within a block are split 64 bytes at a time: one vector compare finds the
+// CRs of a group, another the places where the pattern's filter run ends. A line whose text
+// holds no such place (and fails the lead byte test) cannot match and is not compared; the host
+// still sees it.
 class CatalogueSearch {
 public:
     CatalogueSearch(const SearchRequest& request, SearchHost& host)
-        : m_request(request), m_pattern(request.pattern), m_host(host) {}
+        : m_request(request),
+          m_pattern(request.pattern),
+          m_filter(m_pattern.filter()),
+          m_host(host) {
+        m_block = m_storage.get() + kFrontPad;
+        m_runLag = m_filter.run.empty() ? 0 : m_filter.run.size() - 1;
+    }
 
     // False on a read failure; the rows found up to it stay with the host.
     bool run(int fd);
@@ -71,25 +101,32 @@ private:
     // Reads more bytes after m_end; false on a read failure. Sets m_atEnd at the end of the file
     // or at a 0x1A byte, which cuts the data there.
     bool fill(int fd);
-    // False when the stop flag ends the search. mayMatch false: the text lacks the pattern's
-    // required byte, so it is not compared.
-    [[gnu::always_inline]] bool handleLine(std::string_view line, bool mayMatch = true);
-    // Whether the text at m_block[from..to) can match: holds the pattern's required byte.
-    bool holdsRequiredByte(std::size_t from, std::size_t to);
+    // Handles every line from m_begin that ends at a CR before m_end and moves m_begin past
+    // it (and past a LF right after its CR). False when the stop flag ended the search.
+    bool handleEndedLines();
+    // Bit i set when the filter run ends at m_block[group + i]; all bits without a run.
+    [[gnu::always_inline]] std::uint64_t runEnds(std::size_t group) const;
+    // Uses one line. mayMatch false: the text fails the pattern's filter, so it is not compared.
+    [[gnu::always_inline]] void handleLine(std::string_view line, bool mayMatch);
+    // handleLine out of line, for the lines that need more than a glance.
+    [[gnu::noinline]] void useLine(std::string_view line, bool mayMatch);
+    // Hands one line to the host and uses it; false when the stop flag ends the search.
+    bool handleWholeLine(std::string_view line);
     void addRow(std::string_view name, const std::string& folder);
 
     const SearchRequest& m_request;
     const NamePattern m_pattern;
+    const NamePattern::Filter& m_filter;
+    std::size_t m_runLag = 0;  // bytes of the filter run before its last
     SearchHost& m_host;
 
-    std::unique_ptr<char[]> m_block{new char[kBlockSize]};
+    // Zeroed, so that the padding never holds unset bytes.
+    std::unique_ptr<char[]> m_storage{new char[kFrontPad + kBlockSize + kBackPad]()};
+    char* m_block = nullptr;
     std::size_t m_begin = 0;  // unprocessed bytes are m_begin..m_end of the block
     std::size_t m_end = 0;
     bool m_atEnd = false;
-    // Next position of the required byte at or after where it was last looked for; m_end
-    // when there is none in the block. Unknown again after every fill.
-    std::size_t m_requiredAt = 0;
-    bool m_requiredKnown = false;
+    bool m_skipLineFeed = false;  // a CR ended the data; a LF right after it ends the line too
 
     std::string m_folder;
     std::string m_archive;
@@ -97,14 +134,13 @@ private:
 };
 
 bool CatalogueSearch::fill(int fd) {
-    m_requiredKnown = false;
     if (m_begin > 0) {
-        memmove(m_block.get(), m_block.get() + m_begin, m_end - m_begin);
+        memmove(m_block, m_block + m_begin, m_end - m_begin);
         m_end -= m_begin;
         m_begin = 0;
     }
     for (;;) {
-        const ssize_t got = ::read(fd, m_block.get() + m_end, kBlockSize - m_end);
+        const ssize_t got = ::read(fd, m_block + m_end, kBlockSize - m_end);
         if (got < 0) {
             if (errno == EINTR)
                 continue;
@@ -114,20 +150,21 @@ bool CatalogueSearch::fill(int fd) {
             m_atEnd = true;
             return true;
         }
-        const void* mark = memchr(m_block.get() + m_end, kEndOfFileMark, got);
+        const void* mark = memchr(m_block + m_end, kEndOfFileMark, got);
         if (mark != nullptr) {
-            m_end = static_cast<const char*>(mark) - m_block.get();
+            m_end = static_cast<const char*>(mark) - m_block;
             m_atEnd = true;
         } else {
             m_end += static_cast<std::size_t>(got);
         }
+        // Nothing after the data reads as a CR or a LF.
+        memset(m_block + m_end, 0, kBackPad);
         return true;
     }
 }
 
 bool CatalogueSearch::run(int fd) {
-    bool skipLineFeed = false;  // a CR ended the block; a LF right after it ends the line too
-    std::string longLine;       // kept start of a line longer than the block allows
+    std::string longLine;  // kept start of a line longer than the block allows
     bool inLongLine = false;
 
     for (;;) {
@@ -138,35 +175,41 @@ bool CatalogueSearch::run(int fd) {
                 continue;
             }
             if (inLongLine)
-                handleLine(longLine);  // it ran up to the end of the file
+                handleWholeLine(longLine);  // it ran up to the end of the file
             break;
         }
-        if (skipLineFeed) {
-            skipLineFeed = false;
+        if (m_skipLineFeed) {
+            m_skipLineFeed = false;
             if (m_block[m_begin] == '\n') {
                 ++m_begin;
                 continue;
             }
         }
-        const char* start = m_block.get() + m_begin;
+        const char* start = m_block + m_begin;
         const std::size_t available = m_end - m_begin;
-        const char* cr = findCr(start, available);
 
         if (inLongLine) {
             // Skip the rest of an over-long line up to its CR or the end of the file.
+            const char* cr = findCr(start, available);
             if (cr == nullptr && !m_atEnd) {
                 m_begin = m_end;
                 continue;
             }
-            m_begin = cr == nullptr ? m_end : static_cast<std::size_t>(cr - m_block.get()) + 1;
+            m_begin = cr == nullptr ? m_end : static_cast<std::size_t>(cr - m_block) + 1;
             inLongLine = false;
             if (cr != nullptr)
-                skipLineFeed = true;
-            if (!handleLine(longLine))
+                m_skipLineFeed = true;
+            if (!handleWholeLine(longLine))
                 return true;
             continue;
         }
-        if (cr == nullptr && !m_atEnd) {
+        const std::size_t before = m_begin;
+        if (!handleEndedLines())
+            return true;
+        if (m_begin != before)
+            continue;  // lines were handled; what is left is looked at from the top
+        // From m_begin on, no CR before m_end.
+        if (!m_atEnd) {
             if (available <= kMaxLineText + 1 || m_begin > 0) {
                 if (!fill(fd))
                     return false;
@@ -177,42 +220,91 @@ bool CatalogueSearch::run(int fd) {
             m_begin = m_end;
             continue;
         }
-        const std::size_t length = cr == nullptr ? available : static_cast<std::size_t>(cr - start);
-        const bool mayMatch = holdsRequiredByte(m_begin + 1, m_begin + length);
-        if (cr == nullptr) {
-            m_begin = m_end;
-        } else {
-            m_begin += length + 1;
-            if (m_begin == m_end) {
-                skipLineFeed = true;
-            } else if (m_block[m_begin] == '\n') {
-                ++m_begin;
-            }
-        }
-        if (!handleLine(std::string_view(start, std::min(length, kMaxLineText + 1)), mayMatch))
+        // The last line, without a line end.
+        m_begin = m_end;
+        if (!handleWholeLine(std::string_view(start, std::min(available, kMaxLineText + 1))))
             return true;
     }
     return true;
 }
 
-// One search for the byte serves all the lines up to where it stands next, so lines without it
-// (most, for a pattern with a rare letter) cost no comparison.
-bool CatalogueSearch::holdsRequiredByte(std::size_t from, std::size_t to) {
-    const int required = m_pattern.requiredByte();
-    if (required < 0)
-        return true;
-    if (from >= to)
-        return false;
-    if (!m_requiredKnown || m_requiredAt < from) {
-        const void* at = memchr(m_block.get() + from, required, m_end - from);
-        m_requiredAt = at == nullptr ? m_end : static_cast<const char*>(at) - m_block.get();
-        m_requiredKnown = true;
+inline std::uint64_t CatalogueSearch::runEnds(std::size_t group) const {
+    const std::string& run = m_filter.run;
+    if (run.empty())
+        return ~std::uint64_t{0};
+    const char* at = m_block + group;
+    std::uint64_t ends = equalMask(at, run.back());
+    if (m_runLag == 0 || ends == 0)
+        return ends;
+    ends &= equalMask(at - m_runLag, run.front());
+    if (m_runLag == 1)
+        return ends;
+    // First and last byte agree; the ones between decide.
+    for (std::uint64_t left = ends; left != 0; left &= left - 1) {
+        const int bit = __builtin_ctzll(left);
+        if (memcmp(at + bit - m_runLag + 1, run.data() + 1, m_runLag - 1) != 0)
+            ends &= ~(std::uint64_t{1} << bit);
     }
-    return m_requiredAt < to;
+    return ends;
 }
 
-inline bool CatalogueSearch::handleLine(std::string_view line, bool mayMatch) {
-    m_host.processPendingEvents();
+bool CatalogueSearch::handleEndedLines() {
+    const char* const block = m_block;
+    const std::size_t end = m_end;
+    SearchHost& host = m_host;
+    // Whether a line may match is worked out without branches: `either` lets the lead byte or
+    // the run suffice, `noLead` leaves the run alone to decide.
+    const unsigned lead = static_cast<unsigned>(m_filter.leadByte);  // never a byte value if -1
+    const bool either = m_filter.either;
+    const bool noLead = m_filter.leadByte < 0;
+
+    std::size_t pos = m_begin;  // start of the current line
+    std::size_t group = pos & ~std::size_t{63};
+    std::uint64_t crs = equalMask(block + group, '\r') & bitsFrom(pos - group);
+    // Places in this group, from the current line on, where the filter run ends. One that ends
+    // in a line's bytes but starts before its text only costs a comparison.
+    std::uint64_t ends = runEnds(group) & bitsFrom(pos - group);
+    bool earlierEnd = false;  // one was in an earlier group, within the current line
+    for (;;) {
+        if (crs == 0) {
+            earlierEnd |= ends != 0;
+            group += 64;
+            if (group >= end)
+                break;
+            crs = equalMask(block + group, '\r');
+            ends = runEnds(group);
+            continue;
+        }
+        const unsigned bit = static_cast<unsigned>(__builtin_ctzll(crs));
+        const std::size_t cr = group + bit;
+        if (cr >= end)
+            break;
+        crs &= crs - 1;
+        const bool hit = earlierEnd | ((ends & ~bitsFrom(bit)) != 0);
+        ends &= ~std::uint64_t{1} << bit;
+        earlierEnd = false;
+        const bool leads = static_cast<unsigned char>(block[pos + 1]) == lead;
+        const bool mayMatch = (hit | (either & leads)) & (either | noLead | leads);
+        const char marker = block[pos];
+
+        host.processPendingEvents();
+        // Only folder and ZIP lines change the state; a line that cannot match needs nothing else.
+        if (mayMatch || marker == kFolderLine || marker == kZipLine)
+            useLine(std::string_view(block + pos, std::min(cr - pos, kMaxLineText + 1)), mayMatch);
+        // The byte after the data is never a LF (see fill).
+        pos = cr + 1 + (block[cr + 1] == '\n');
+        if (host.stopRequested()) {
+            m_begin = pos;
+            return false;
+        }
+    }
+    // A CR that ends the data may still get its LF from the next read.
+    m_skipLineFeed = pos > m_begin && pos == end && block[pos - 1] == '\r';
+    m_begin = pos;
+    return true;
+}
+
+inline void CatalogueSearch::handleLine(std::string_view line, bool mayMatch) {
     if (!line.empty()) {
         // A line without even a marker byte (CR at its start) holds nothing to search.
         const char marker = line[0];
@@ -242,6 +334,15 @@ inline bool CatalogueSearch::handleLine(std::string_view line, bool mayMatch) {
                 break;
         }
     }
+}
+
+void CatalogueSearch::useLine(std::string_view line, bool mayMatch) {
+    handleLine(line, mayMatch);
+}
+
+bool CatalogueSearch::handleWholeLine(std::string_view line) {
+    m_host.processPendingEvents();
+    handleLine(line, /*mayMatch=*/true);
     return !m_host.stopRequested();
 }
 

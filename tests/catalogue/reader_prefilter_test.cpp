@@ -1,0 +1,158 @@
+// The reader passes over lines that fail the pattern's filter without comparing them. These
+// tests hold its rows against a plain line-by-line reading that compares every line, on
+// catalogues built so that filter runs, lead bytes and line ends fall on the edges of the
+// reader's 64-byte groups and blocks.
+#include <gtest/gtest.h>
+#include <unistd.h>
+
+#include <filesystem>
+#include <fstream>
+#include <random>
+#include <string>
+#include <vector>
+
+#include "catalogue/format.h"
+#include "catalogue/matcher.h"
+#include "catalogue/reader.h"
+
+namespace korvanex {
+namespace {
+
+class RowHost : public SearchHost {
+public:
+    void processPendingEvents() override { ++events; }
+    bool stopRequested() override { return false; }
+    void addResultRow(ResultRow row) override { rows.push_back(row.name + "|" + row.folder); }
+    void showReadError(const std::string& message) override { rows.push_back("error " + message); }
+    long events = 0;
+    std::vector<std::string> rows;
+};
+
+struct Expected {
+    std::vector<std::string> rows;
+    long lines = 0;
+};
+
+// The catalogue's reading rules, one line at a time and every line compared. Only for files
+// this test writes: no 0x1A byte, lines shorter than the kept length.
+Expected readPlainly(const std::string& bytes, const std::string& pattern) {
+    Expected out;
+    std::string folder, archive;
+    bool haveArchive = false;
+    std::size_t pos = 0;
+    while (pos < bytes.size()) {
+        std::size_t cr = bytes.find('\r', pos);
+        if (cr == std::string::npos)
+            cr = bytes.size();
+        const std::string line = bytes.substr(pos, cr - pos);
+        pos = cr + 1;
+        if (pos < bytes.size() && bytes[pos] == '\n')
+            ++pos;
+        ++out.lines;
+        if (line.empty())
+            continue;
+        const std::string text = line.substr(1);
+        switch (line[0]) {
+            case kFolderLine:
+                folder = text;
+                haveArchive = false;
+                break;
+            case kZipLine:
+                if (MatchName(text, pattern))
+                    out.rows.push_back(text + "|" + folder);
+                archive = folder + text;
+                haveArchive = true;
+                break;
+            case kMemberLine:
+                if (MatchName(text, pattern))
+                    out.rows.push_back(text + "|" + (haveArchive ? archive : folder));
+                break;
+            default:
+                if (MatchName(text, pattern))
+                    out.rows.push_back(text + "|" + folder);
+        }
+    }
+    return out;
+}
+
+class ReaderFilterTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        char folder[] = "/tmp/korvanex-filter-XXXXXX";
+        ASSERT_NE(mkdtemp(folder), nullptr);
+        m_path = std::string(folder) + "/cd.qmv";
+    }
+    void TearDown() override {
+        std::filesystem::remove_all(std::filesystem::path(m_path).parent_path());
+    }
+
+    void expectPlainRows(const std::string& bytes, const std::vector<std::string>& patterns) {
+        std::ofstream(m_path, std::ios::binary) << bytes;
+        for (const std::string& pattern : patterns) {
+            const Expected expected = readPlainly(bytes, pattern);
+            RowHost host;
+            SearchCatalogue(m_path, m_path, SearchRequest{pattern, true, "CD"}, host);
+            ASSERT_EQ(host.rows, expected.rows) << "pattern " << pattern;
+            ASSERT_EQ(host.events, expected.lines) << "pattern " << pattern;
+        }
+    }
+
+    std::string m_path;
+};
+
+// Patterns of every shape the filter knows: none, lead byte, run, either of both, both.
+const std::vector<std::string> kPatterns = {
+    "readme", "*.txt", "*paket*", "r*.txt", "read*",     "*.t?t", "a?z",
+    "ab",     "*",     "*.*",     "",       "?eadme",    "r?ad*", "*a*b.t?t",
+    "e*e",    "x",     "*me.t*",  "rr",     "readme*.*", "abz**", "*b"};
+
+// Names that hit the patterns in the rule's less obvious ways: a common start and the rest
+// later, a name with a wildcard, a run broken by a CR-free gap, runs at the very start.
+const std::vector<std::string> kNames = {
+    "readme.txt", "rxeadme", "areadme.txt", "docs/readme.txt", "what?.txt", "a.tbxt",
+    "abxz",       "axb",     "r",           "paket.zip",       "xpaketx",   "e",
+    "setup.exe",  "readme",  "ab*z",        "rread.me",        "t.txt.bak", "abz"};
+
+TEST_F(ReaderFilterTest, AgreesWithPlainReadingAtEveryGroupOffset) {
+    // The same lines shifted by 0..70 bytes, so each name starts and ends at every place of a
+    // 64-byte group once.
+    for (std::size_t shift = 0; shift <= 70; ++shift) {
+        std::string bytes = MakeLine(kFolderLine, "D:\\" + std::string(shift, 'X') + "\\") + "\r\n";
+        for (const std::string& name : kNames) {
+            bytes += MakeLine(kFileLine, name) + "\r\n";
+            bytes += MakeLine(kZipLine, name) + "\r\n";
+            bytes += MakeLine(kMemberLine, name) + "\r\n";
+            bytes += MakeLine(kFileLine, "") + "\r";  // an empty text, then a CR alone
+        }
+        bytes += "\r\n";  // an empty line
+        SCOPED_TRACE("shift " + std::to_string(shift));
+        expectPlainRows(bytes, kPatterns);
+        if (HasFatalFailure())
+            return;
+    }
+}
+
+// Many random lines over a small alphabet, some long and some with LF inside, spread over
+// several blocks; and a catalogue whose last line has no line end.
+TEST_F(ReaderFilterTest, AgreesWithPlainReadingOnRandomCatalogues) {
+    std::mt19937 random(99);
+    const std::string alphabet = "readm.txpkz?*\n";
+    std::string bytes;
+    while (bytes.size() < 700 * 1024) {
+        const unsigned kind = random() % 20;
+        const char marker = kind == 0   ? kFolderLine
+                            : kind == 1 ? kZipLine
+                            : kind < 6  ? kMemberLine
+                                        : kFileLine;
+        const std::size_t length = random() % 9 == 0 ? 200 + random() % 400 : random() % 14;
+        std::string text;
+        for (std::size_t i = 0; i < length; ++i)
+            text += alphabet[random() % (marker == kFolderLine ? 12 : alphabet.size())];
+        bytes += MakeLine(marker, text) + (random() % 7 == 0 ? "\r" : "\r\n");
+    }
+    bytes += MakeLine(kFileLine, "readme.txt");
+    expectPlainRows(bytes, kPatterns);
+}
+
+}  // namespace
+}  // namespace korvanex
