@@ -63,6 +63,8 @@ std::optional<QString> runFileDialog(QWidget* parent, const QString& filter, boo
     dialog.setFilter(dialog.filter() & ~QDir::CaseSensitive);
     dialog.setNameFilter(qtFileFilter(filter));
     dialog.setAcceptMode(save ? QFileDialog::AcceptSave : QFileDialog::AcceptOpen);
+    // An existing file is the caller's question: it never writes over one.
+    dialog.setOption(QFileDialog::DontConfirmOverwrite, save);
     dialog.setFileMode(save ? QFileDialog::AnyFile : QFileDialog::ExistingFile);
     dialog.setWindowTitle(save ? QStringLiteral("Speichern unter") : QStringLiteral("Öffnen"));
     dialog.setLabelText(QFileDialog::LookIn, QStringLiteral("Suchen in:"));
