@@ -11,6 +11,8 @@
 #include <QToolButton>
 #include <QTreeWidget>
 
+#include <sys/stat.h>
+
 #include <limits>
 #include <unordered_map>
 
@@ -18,6 +20,7 @@
 #include "catalogue/scanner.h"
 #include "catalogue/text.h"
 #include "platform/drives/drive_table.h"
+#include "platform/fs/case_path.h"
 #include "platform/fs/posix_folder_enumerator.h"
 #include "platform/fs/program_folder.h"
 #include "platform/ui/application.h"
@@ -81,6 +84,13 @@ QLabel* label(QWidget* parent, const char* name, const QString& text, bool bold)
     }
     result->adjustSize();
     return result;
+}
+
+// File names match without regard to letter case: a file whose name differs in case only is
+// the same file, and the register's upper-cased path could name either of the two.
+bool existsIgnoringCase(const std::string& path) {
+    struct stat status {};
+    return ::lstat(resolvePathCase(path).c_str(), &status) == 0;
 }
 
 }  // namespace
@@ -468,7 +478,7 @@ void TArchiveCD::saveCatalogue() {
         int error = 0;
         const bool created = !description.empty() &&
                              (!nameFromDescription || descriptionNamesAFile(description)) &&
-                             writer.createNew(fileName, error);
+                             !existsIgnoringCase(fileName) && writer.createNew(fileName, error);
         if (created) {
             break;
         }
