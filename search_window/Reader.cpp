@@ -188,6 +188,9 @@ void TSearchForm::createControls() {
     ComboBox1->setEditable(true);
     // The history is ours: every searched pattern, repeats included, appended by the run.
     ComboBox1->setInsertPolicy(QComboBox::NoInsert);
+    // No completion: the pattern is searched exactly as typed, never filled up or re-cased
+    // from the history.
+    ComboBox1->setCompleter(nullptr);
     ComboBox1->setGeometry(88, 16, 225, 21);
     setHint(ComboBox1, QStringLiteral("Suche nach Dateiname"));
 
