@@ -7,7 +7,9 @@ std::string catalogueFileName(const std::string& folder, const std::string& desc
 }
 
 bool descriptionNamesAFile(const std::string& description) {
-    return !description.empty() && description.find('/') == std::string::npos;
+    // A NUL byte would end the name early and create a file of another name.
+    return !description.empty() &&
+           description.find_first_of(std::string("/\0", 2)) == std::string::npos;
 }
 
 std::string withCatalogueExtension(const std::string& path) {

@@ -9,7 +9,7 @@ namespace korvanex {
 std::string catalogueFileName(const std::string& folder, const std::string& description);
 
 // True when the description can stand for a file name in the program folder: not empty and
-// without "/", which would lead into another folder.
+// without "/", which would lead into another folder, and without a NUL byte.
 bool descriptionNamesAFile(const std::string& description);
 
 // A name chosen in the save dialog, with ".qmv" appended when its last component holds no ".".

@@ -28,6 +28,7 @@ TEST(CatalogueName, FileNameKeepsTheDescriptionUntrimmed) {
     EXPECT_TRUE(descriptionNamesAFile(" A "));
     EXPECT_FALSE(descriptionNamesAFile(""));
     EXPECT_FALSE(descriptionNamesAFile("A/B"));
+    EXPECT_FALSE(descriptionNamesAFile(std::string("A\0B", 3)));  // would name the file "A"
 }
 
 }  // namespace
