@@ -22,6 +22,7 @@
 #include <cstdlib>
 #include <fstream>
 #include <iterator>
+#include <optional>
 
 #include "platform/drives/drive_table.h"
 #include "platform/fs/case_path.h"
@@ -108,6 +109,22 @@ private:
 std::string driveRootOf(char letter) {
     const auto drive = driveTable().drive(letter);
     return drive ? drive->root : std::string();
+}
+
+// The whole licence file, or nothing when it cannot be opened or read to its end. A read
+// error (a folder of that name, a damaged disc) surfaces from the stream as an exception.
+std::optional<std::string> readLicence() {
+    try {
+        std::ifstream file(resolvePathCase("lizenz.txt"), std::ios::binary);
+        if (!file)
+            return std::nullopt;
+        std::string contents{std::istreambuf_iterator<char>(file), {}};
+        if (file.bad())
+            return std::nullopt;
+        return contents;
+    } catch (const std::exception&) {
+        return std::nullopt;
+    }
 }
 
 std::optional<std::string>& programFilesDirOverride() {
@@ -292,16 +309,12 @@ void TForm2::FormCreate() {
                         QStringLiteral("besorgen Sie sich eine neue, vollständige "),
                         QStringLiteral("Installationsversion!")};
     // The licence lies in the folder the installer was started from.
-    std::ifstream file(resolvePathCase("lizenz.txt"), std::ios::binary);
-    if (file) {
-        std::string contents{std::istreambuf_iterator<char>(file), {}};
-        if (!file.bad()) {
-            QString all = displayText(contents);
-            all.replace(QStringLiteral("\r\n"), QStringLiteral("\n"));
-            if (all.endsWith('\n'))
-                all.chop(1);
-            licence = all.split('\n');
-        }
+    if (const std::optional<std::string> contents = readLicence()) {
+        QString all = displayText(*contents);
+        all.replace(QStringLiteral("\r\n"), QStringLiteral("\n"));
+        if (all.endsWith('\n'))
+            all.chop(1);
+        licence = all.split('\n');
     }
     Memo1->setPlainText(licence.join('\n'));
     QTextCursor cursor(Memo1->document());
