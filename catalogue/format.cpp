@@ -2,7 +2,6 @@
 
 #include <errno.h>
 #include <fcntl.h>
-#include <string.h>
 #include <unistd.h>
 
 namespace korvanex {
@@ -54,8 +53,13 @@ std::string SystemErrorText(int errorNumber) {
         case EBUSY:
         case ETXTBSY:
             return "Die Datei wird von einem anderen Prozess verwendet";
+        case EINVAL:
+            return "Ungültiger Dateiname oder Parameter";
+        case ELOOP:
+            return "Zu viele symbolische Verknüpfungen im Pfad";
         default:
-            return strerror(errorNumber);
+            // The system's own text would be English; every message of the program is German.
+            return "Systemfehler (Code " + std::to_string(errorNumber) + ")";
     }
 }
 

@@ -24,7 +24,8 @@ public:
 std::string MakeLine(char marker, std::string_view text);
 
 // German text for a system error number, as shown in the error box (ENOSPC gives
-// "Kapazität der Diskette/Festplatte erschöpft"); falls back to strerror for the rest.
+// "Kapazität der Diskette/Festplatte erschöpft"); any other number gives
+// "Systemfehler (Code <number>)", never the system's English text.
 std::string SystemErrorText(int errorNumber);
 
 // A catalogue file being written. Created new, never over an existing file.
