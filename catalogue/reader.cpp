@@ -3,6 +3,7 @@
 #include <errno.h>
 #include <fcntl.h>
 #include <string.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <algorithm>
@@ -354,12 +355,19 @@ void CatalogueSearch::addRow(std::string_view name, const std::string& folder) {
 
 void SearchCatalogue(const std::string& catalogPath, const std::string& nativePath,
                      const SearchRequest& request, SearchHost& host) {
-    const int fd = ::open(nativePath.c_str(), O_RDONLY | O_CLOEXEC);
+    // O_NONBLOCK: a FIFO in place of a catalogue must not hang the search in open().
+    const int fd = ::open(nativePath.c_str(), O_RDONLY | O_CLOEXEC | O_NOCTTY | O_NONBLOCK);
     if (fd < 0) {
         host.showReadError("Konnte " + catalogPath + " nicht öffnen!");
         return;
     }
     FileCloser closer(fd);
+    struct stat st {};
+    if (::fstat(fd, &st) != 0 || S_ISFIFO(st.st_mode) || S_ISSOCK(st.st_mode) ||
+        S_ISCHR(st.st_mode)) {
+        host.showReadError("Konnte " + catalogPath + " nicht öffnen!");
+        return;
+    }
     ::posix_fadvise(fd, 0, 0, POSIX_FADV_SEQUENTIAL);
     CatalogueSearch search(request, host);
     const bool readOk = search.run(fd);

@@ -172,6 +172,15 @@ TEST_F(ReaderTest, ReadFailureIsReportedWithRegisteredPath) {
     EXPECT_EQ(host.errors, std::vector<std::string>{"Konnte C:\\KATALOG\\CD.QMV nicht öffnen!"});
 }
 
+// A FIFO in place of a catalogue must not block the search in open(); it is no catalogue.
+TEST_F(ReaderTest, FifoIsRefusedWithoutBlocking) {
+    const std::string path = m_folder + "/ROHR.QMV";
+    ASSERT_EQ(mkfifo(path.c_str(), 0600), 0);
+    SearchCatalogue(path, path, SearchRequest{"*", true, "CD"}, host);
+    EXPECT_EQ(host.errors, std::vector<std::string>{"Konnte " + path + " nicht öffnen!"});
+    EXPECT_TRUE(host.rows.empty());
+}
+
 TEST_F(ReaderTest, StopEndsAfterTheLineBeingHandled) {
     host.stopAfterLines = 3;
     EXPECT_EQ(search(kExample, "*"),
