@@ -1,5 +1,6 @@
 // The installer: the backdrop first, as the main window, then the wizard in front of it.
 #include <QGuiApplication>
+#include <QIcon>
 #include <QPointer>
 #include <QSocketNotifier>
 
@@ -39,6 +40,7 @@ std::unique_ptr<korvanex::KeyStateTable> keyboard() {
 
 int main(int argc, char** argv) {
     korvanex::Application app(argc, argv, QStringLiteral("setup"));
+    app.setWindowIcon(QIcon(QStringLiteral(":/setup/setup.png")));
 
     korvanex::ProgmanMenuService menu(korvanex::MenuFolders::forUser());
     korvanex::registerDdeService("progman", &menu);
