@@ -6,6 +6,7 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QPainter>
+#include <QPointer>
 #include <QScreen>
 #include <QStatusBar>
 #include <QToolButton>
@@ -420,6 +421,9 @@ void TArchiveCD::scanDisc() {
     setStatusText(QStringLiteral("0 Files Found"));
     m_state.foundFiles = 0;
     m_state.running = true;
+    // Disabling the focused control moves the focus on (to the cancel button, for a click
+    // on the read button); it goes back when the scan ends, so Enter then saves.
+    const QPointer<QWidget> focused = focusWidget();
     BitBtn1->setEnabled(false);
     DriveComboBox1->setEnabled(false);
     Panel3->setEnabled(false);
@@ -432,12 +436,15 @@ void TArchiveCD::scanDisc() {
     const std::string root = found ? found->root : std::string();
     PosixFolderEnumerator folders;
     DriveScanner scanner(m_state, *m_host, folders);
-    auto endOfScan = [this] {
+    auto endOfScan = [this, &focused] {
         m_host->flushStatus();
         BitBtn1->setEnabled(true);
         Edit1->setEnabled(true);
         DriveComboBox1->setEnabled(true);
         m_state.running = false;
+        if (focused && focused->isEnabled() && isVisible()) {
+            focused->setFocus();
+        }
     };
     try {
         scanner.Scan(drive, root);
