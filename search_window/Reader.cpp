@@ -716,6 +716,7 @@ void TSearchForm::BitBtn1Click() {
         }
     };
 
+    m_focusBeforeRun = focusWidget();
     BitBtn1->setEnabled(false);
     PageControl1->setEnabled(false);
     m_searching = true;
@@ -810,6 +811,14 @@ void TSearchForm::BitBtn3Click() {
     setSearchButtonEnabled(markedCount() > 0);
     StatusPanel1->clear();
     setHint(this, QString());
+    // Disabling the pages took the focus away from the pattern box or the list; the user
+    // goes on where the search was started, mostly by typing the next pattern.
+    QWidget* focus =
+        m_focusBeforeRun && m_focusBeforeRun->isEnabled() && m_focusBeforeRun->isVisible()
+            ? m_focusBeforeRun.data()
+            : ComboBox1;
+    if (focus->isEnabled() && focus->isVisible())
+        focus->setFocus();
 }
 
 // ---- options page ----

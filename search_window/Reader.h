@@ -5,6 +5,7 @@
 #include "search_window/image_list.h"
 
 #include <QMainWindow>
+#include <QPointer>
 
 #include <chrono>
 #include <functional>
@@ -188,6 +189,8 @@ private:
     bool m_reloadFlag = false;
     bool m_stopFlag = false;
     bool m_searching = false;
+    // The control that had the focus when the run began; the collapse gives it back.
+    QPointer<QWidget> m_focusBeforeRun;
     bool m_markingByProgram = false;
     bool m_shownOnce = false;
     int m_minTrackHeight = 266;

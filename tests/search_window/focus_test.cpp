@@ -1,0 +1,43 @@
+#include "fixture.h"
+
+#include <QApplication>
+#include <QComboBox>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QTest>
+
+namespace korvanex::uitest {
+namespace {
+
+const std::vector<Line> kDisc{{0x02, "D:\\"}, {0x01, "readme.txt"}, {0x01, "setup.exe"}};
+
+// A search disables the focused pattern box; after the collapse the user types the next
+// pattern straight away, so the focus must be back in the box.
+TEST_F(SearchWindowTest, CollapseGivesTheFocusBackToThePatternBox) {
+    registerCatalogues({"Eins"}, kDisc);
+    TSearchForm& w = openWindow();
+    w.activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&w));
+    QLineEdit* box = w.ComboBox1->lineEdit();
+    w.ComboBox1->setFocus();
+    QTest::keyClicks(box, QStringLiteral("*.txt"));
+    QTest::keyClick(box, Qt::Key_Return);
+    ASSERT_TRUE(w.BitBtn3->isVisible()) << "the search did not run";
+
+    w.BitBtn3->click();
+    ASSERT_TRUE(w.ComboBox1->isEnabled());
+    EXPECT_TRUE(w.ComboBox1->hasFocus());
+
+    // Typing now replaces nothing elsewhere and searches the new pattern.
+    QWidget* target = QApplication::focusWidget();
+    ASSERT_NE(target, nullptr);
+    box->clear();
+    QTest::keyClicks(target, QStringLiteral("*.exe"));
+    QTest::keyClick(target, Qt::Key_Return);
+    const std::vector<std::vector<QString>> rows = resultRows();
+    ASSERT_EQ(rows.size(), 1u);
+    EXPECT_EQ(rows[0][0], QStringLiteral("setup.exe"));
+}
+
+}  // namespace
+}  // namespace korvanex::uitest
