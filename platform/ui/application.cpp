@@ -5,6 +5,9 @@
 
 #include <QCursor>
 #include <QEvent>
+#include <QLibraryInfo>
+#include <QLocale>
+#include <QTranslator>
 #include <QVariant>
 #include <QWidget>
 
@@ -20,6 +23,12 @@ Application::Application(int& argc, char** argv, const QString& title)
     : QApplication(argc, argv), m_title(title) {
     // Only the name: a display name would be appended to every window's title bar.
     setApplicationName(title);
+    // Qt's own texts (file dialog columns, context menus of text fields) in German, like ours.
+    auto* translator = new QTranslator(this);
+    if (translator->load(QLocale(QLocale::German), QStringLiteral("qtbase"), QStringLiteral("_"),
+                         QLibraryInfo::path(QLibraryInfo::TranslationsPath))) {
+        installTranslator(translator);
+    }
     installEventFilter(this);
 }
 
