@@ -363,6 +363,10 @@ void TForm2::showPage(QWidget* next) {
 
 void TForm2::errorBox(const QString& message) {
     dialogs().messageBox(this, QStringLiteral("Fehler"), message, BoxIcon::Error, {BoxButton::Ok});
+    // The box took the activation; without a window manager nobody gives it back, and the
+    // buttons' Alt keys would type into the folder field instead.
+    if (isVisible())
+        activateWindow();
 }
 
 bool TForm2::CreateDir(const QString& folderText) {

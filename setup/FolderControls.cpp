@@ -53,6 +53,13 @@ QString entryText(const Drive& drive) {
     }
 }
 
+// After an error box: the box took the activation, and without a window manager nobody
+// gives it back to the window the box came from.
+void reactivate(QWidget* window) {
+    if (window->isVisible())
+        window->activateWindow();
+}
+
 }  // namespace
 
 DirectoryListBox::DirectoryListBox(QWidget* parent) : QListWidget(parent) {
@@ -121,11 +128,13 @@ void DirectoryListBox::activate(QListWidgetItem* item) {
     if (!item)
         return;
     const QString folder = item->data(kPathRole).toString();
-    if (folder != m_directory && !setDirectory(folder))
+    if (folder != m_directory && !setDirectory(folder)) {
         dialogs().messageBox(
             window(), QStringLiteral("Fehler"),
             QStringLiteral("Das Verzeichnis %1 kann nicht geöffnet werden!").arg(folder),
             BoxIcon::Error, {BoxButton::Ok});
+        reactivate(window());
+    }
 }
 
 DriveComboBox::DriveComboBox(QWidget* parent) : QComboBox(parent) {
@@ -188,11 +197,13 @@ void DriveComboBox::picked(int index) {
     const char letter = data.at(0).toLatin1();
     if (letter == m_drive)
         return;
-    if (!chooseDrive(letter))
+    if (!chooseDrive(letter)) {
         dialogs().messageBox(
             window(), QStringLiteral("Fehler"),
             QStringLiteral("Das Laufwerk %1: ist nicht bereit!").arg(QChar(letter)), BoxIcon::Error,
             {BoxButton::Ok});
+        reactivate(window());
+    }
 }
 
 }  // namespace korvanex
