@@ -1,6 +1,7 @@
 // The installer: the backdrop first, as the main window, then the wizard in front of it.
 #include <QGuiApplication>
 #include <QIcon>
+#include <QWindow>
 #include <QPointer>
 #include <QSocketNotifier>
 
@@ -48,6 +49,10 @@ int main(int argc, char** argv) {
     const std::unique_ptr<korvanex::KeyStateTable> keys = keyboard();
     QPointer<korvanex::TForm1> backdrop = new korvanex::TForm1(*keys);
     QPointer<korvanex::TForm2> wizard = new korvanex::TForm2(*backdrop);
+    // The window manager keeps the wizard above the full-screen backdrop.
+    wizard->winId();
+    if (wizard->windowHandle() && backdrop->windowHandle())
+        wizard->windowHandle()->setTransientParent(backdrop->windowHandle());
     wizard->show();
     wizard->raise();
     wizard->activateWindow();
