@@ -427,6 +427,13 @@ bool TSearchForm::eventFilter(QObject* watched, QEvent* e) {
             }
             break;
         }
+        case QEvent::MouseMove:
+            // Each click toggles one mark; dragging with the button held marks no range of
+            // entries, which a following delete would take with it.
+            if (watched == ListBox1->viewport() &&
+                (static_cast<QMouseEvent*>(e)->buttons() & Qt::LeftButton))
+                return true;
+            break;
         case QEvent::MouseButtonDblClick:
             if (watched == Image1) {
                 Application::runHandler([this] { Image1DblClick(); });
