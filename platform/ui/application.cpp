@@ -72,7 +72,7 @@ void Application::runHandler(const std::function<void()>& handler) {
 }
 
 void Application::hookMainWindow(const void* owner, MessageHook hook) {
-    m_hooks.push_back(HookEntry{owner, std::move(hook)});
+    m_hooks.push_back(HookEntry{owner, std::move(hook), m_nextHookSerial++});
 }
 
 void Application::unhookMainWindow(const void* owner) {
@@ -88,10 +88,15 @@ int Application::hookCount(const void* owner) const {
 }
 
 void Application::dispatchMessage(unsigned message, std::uintptr_t wParam) {
-    // A hook may hook or unhook while it runs; walk a copy so the loop stays valid.
+    // A hook may hook or unhook while it runs; walk a copy so the loop stays valid, and skip
+    // entries removed meanwhile: their owner may be gone. Entries added meanwhile wait for the
+    // next message.
     const std::vector<HookEntry> hooks = m_hooks;
     for (const HookEntry& entry : hooks) {
-        if (entry.hook && entry.hook(message, wParam))
+        const bool stillHooked =
+            std::any_of(m_hooks.begin(), m_hooks.end(),
+                        [&entry](const HookEntry& e) { return e.serial == entry.serial; });
+        if (stillHooked && entry.hook && entry.hook(message, wParam))
             return;
     }
 }

@@ -71,9 +71,11 @@ private:
     struct HookEntry {
         const void* owner;
         MessageHook hook;
+        std::uint64_t serial;  // tells an entry apart from a later one of the same owner
     };
     QString m_title;
     std::vector<HookEntry> m_hooks;
+    std::uint64_t m_nextHookSerial = 0;
     QString m_hint;
     std::function<void()> m_hintHandler;
 };

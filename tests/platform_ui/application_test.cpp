@@ -4,9 +4,11 @@
 #include "support/scripted_dialogs.h"
 
 #include <gtest/gtest.h>
+
 #include <QCoreApplication>
 #include <QEvent>
 #include <QWidget>
+#include <memory>
 
 #include <stdexcept>
 #include <string>
@@ -138,6 +140,28 @@ TEST(ApplicationHooks, HookThatUnhooksItselfWhileRunningIsSafe) {
     app->dispatchMessage(kDeviceChangeMessage, kDeviceArrival);
     EXPECT_EQ(runs, 1);
     EXPECT_EQ(app->hookCount(&owner), 0);
+}
+
+// A hook that removes a later one (whose owner is then destroyed) must not have it called.
+TEST(ApplicationHooks, HookRemovedByAnEarlierOneIsNotCalled) {
+    Application* app = Application::instance();
+    int first = 0;
+    auto second = std::make_unique<int>(0);
+    const void* secondOwner = second.get();
+    int secondRuns = 0;
+    app->hookMainWindow(&first, [&](unsigned, std::uintptr_t) {
+        app->unhookMainWindow(secondOwner);
+        second.reset();
+        return false;
+    });
+    app->hookMainWindow(secondOwner, [&](unsigned, std::uintptr_t) {
+        ++secondRuns;
+        ++*second;
+        return false;
+    });
+    app->dispatchMessage(kDeviceChangeMessage, kDeviceArrival);
+    EXPECT_EQ(secondRuns, 0);
+    app->unhookMainWindow(&first);
 }
 
 TEST(ApplicationHint, ComesFromNearestContainerWithAHintUpToTheWindow) {
