@@ -16,26 +16,11 @@
 
 #include <functional>
 
-#include "fake_keyboard.h"
-#include "platform/drives/drive_table.h"
-#include "platform/ui/dialogs.h"
-#include "setup/Back.h"
-#include "setup/First.h"
 #include "setup/FolderControls.h"
-#include "setup_fixtures.h"
-#include "support/scripted_dialogs.h"
+#include "wizard_fixture.h"
 
 namespace korvanex {
 namespace {
-
-using testing::ScriptedDialogs;
-using testing::TempFolder;
-
-class FakeDrives : public DriveTable {
-public:
-    std::vector<Drive> drives() override { return list; }
-    std::vector<Drive> list;
-};
 
 struct BoxCase {
     const char* name;
@@ -48,17 +33,15 @@ std::ostream& operator<<(std::ostream& out, const BoxCase& c) {
     return out << c.name;
 }
 
-class WizardFocusTest : public ::testing::TestWithParam<BoxCase> {
+// Started in the temporary folder itself rather than a folder below it.
+class WizardFocusTest : public testing::WizardFixtureBase<::testing::TestWithParam<BoxCase>> {
 protected:
+    WizardFocusTest() : WizardFixtureBase("") {}
+
     void SetUp() override {
-        ASSERT_NE(::getcwd(savedCwd, sizeof savedCwd), nullptr);
-        ASSERT_EQ(::chdir(dir.path().c_str()), 0);
-        programFiles = dir.mkdir("Programme");
+        ASSERT_NO_FATAL_FAILURE(WizardFixtureBase::SetUp());
         dir.write("Datei", "a file where a folder should be");
-        setProgramFilesDirForTesting(programFiles);
         drives.list = {{'C', DriveType::Fixed, "/", "", ""}, {'E', DriveType::CdRom, "", "", ""}};
-        setDriveTable(&drives);
-        setDialogs(&boxes);
         // A real box takes the activation, and without a window manager nothing gives it
         // back when the box closes: here it stays with another window.
         boxes.whileBoxShown = [this] {
@@ -68,24 +51,7 @@ protected:
         };
     }
 
-    void TearDown() override {
-        delete wizard.data();
-        delete backdrop.data();
-        setDialogs(nullptr);
-        setDriveTable(nullptr);
-        setProgramFilesDirForTesting(std::nullopt);
-        ASSERT_EQ(::chdir(savedCwd), 0);
-    }
-
-    char savedCwd[4096];
-    TempFolder dir;
-    std::string programFiles;
-    FakeDrives drives;
-    ScriptedDialogs boxes{ScriptedDialogs::Unscripted::Default};
-    testing::FakeKeyboard keyboard;
     QWidget elsewhere;
-    QPointer<TForm1> backdrop;
-    QPointer<TForm2> wizard;
 };
 
 TEST_P(WizardFocusTest, TheWizardIsActiveAgainAfterTheBox) {

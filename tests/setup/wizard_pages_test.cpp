@@ -16,55 +16,18 @@
 #include <string>
 #include <vector>
 
-#include "fake_keyboard.h"
-#include "platform/drives/drive_table.h"
-#include "platform/ui/dialogs.h"
-#include "setup/Back.h"
-#include "setup/First.h"
-#include "setup_fixtures.h"
-#include "support/scripted_dialogs.h"
+#include "wizard_fixture.h"
 
 namespace korvanex {
 namespace {
 
-class RootOnly : public DriveTable {
-public:
-    std::vector<Drive> drives() override { return {{'C', DriveType::Fixed, "/", "", ""}}; }
-};
-
 // A wizard started in an empty folder of its own, installing into another.
-class WizardPagesTest : public ::testing::Test {
+class WizardPagesTest : public testing::WizardFixture {
 protected:
     void SetUp() override {
-        ASSERT_NE(::getcwd(savedCwd, sizeof savedCwd), nullptr);
-        start = dir.mkdir("start");
-        ASSERT_EQ(::chdir(start.c_str()), 0);
-        setProgramFilesDirForTesting(dir.mkdir("Programme"));
-        setDriveTable(&drives);
-        setDialogs(&boxes);
+        ASSERT_NO_FATAL_FAILURE(testing::WizardFixture::SetUp());
+        drives.list = {{'C', DriveType::Fixed, "/", "", ""}};
     }
-    void TearDown() override {
-        delete wizard.data();
-        delete backdrop.data();
-        setDialogs(nullptr);
-        setDriveTable(nullptr);
-        setProgramFilesDirForTesting(std::nullopt);
-        ASSERT_EQ(::chdir(savedCwd), 0);
-    }
-    void createWizard() {
-        backdrop = new TForm1(keyboard);
-        wizard = new TForm2(*backdrop);
-        wizard->show();
-    }
-
-    char savedCwd[4096];
-    testing::TempFolder dir;
-    std::string start;
-    RootOnly drives;
-    testing::ScriptedDialogs boxes{testing::ScriptedDialogs::Unscripted::Default};
-    testing::FakeKeyboard keyboard;
-    QPointer<TForm1> backdrop;
-    QPointer<TForm2> wizard;
 };
 
 // Every text a page shows, in no particular order: labels, check boxes, group box titles.

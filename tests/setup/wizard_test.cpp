@@ -16,28 +16,13 @@
 
 #include <unistd.h>
 
-#include "fake_keyboard.h"
-#include "platform/drives/drive_table.h"
 #include "platform/fs/program_folder.h"
 #include "platform/install/dde_conversation.h"
-#include "platform/ui/dialogs.h"
-#include "setup/Back.h"
-#include "setup/First.h"
 #include "setup/FolderControls.h"
-#include "setup_fixtures.h"
-#include "support/scripted_dialogs.h"
+#include "wizard_fixture.h"
 
 namespace korvanex {
 namespace {
-
-using testing::ScriptedDialogs;
-using testing::TempFolder;
-
-class FakeDrives : public DriveTable {
-public:
-    std::vector<Drive> drives() override { return list; }
-    std::vector<Drive> list;
-};
 
 class RecordingProgman : public DdeService {
 public:
@@ -67,14 +52,10 @@ std::ostream& operator<<(std::ostream& out, const PageState& s) {
 const QString kAbbrechen = QStringLiteral("&Abbrechen");
 const QString kBeenden = QStringLiteral("&Beenden");
 
-class WizardTest : public ::testing::Test {
+class WizardTest : public testing::WizardFixture {
 protected:
     void SetUp() override {
-        ASSERT_NE(::getcwd(savedCwd, sizeof savedCwd), nullptr);
-        start = dir.mkdir("start");
-        ASSERT_EQ(::chdir(start.c_str()), 0);
-        programFiles = dir.mkdir("Programme");
-        setProgramFilesDirForTesting(programFiles);
+        ASSERT_NO_FATAL_FAILURE(testing::WizardFixture::SetUp());
 
         source = dir.mkdir("cd");
         program = "#!/bin/sh\necho Korvanex\n";
@@ -89,25 +70,13 @@ protected:
         drives.list = {{'C', DriveType::Fixed, "/", "", ""},
                        {'D', DriveType::CdRom, disc, "Korvanex", ""},
                        {'E', DriveType::CdRom, "", "", ""}};
-        setDriveTable(&drives);
-        setDialogs(&boxes);
         registerDdeService("progman", &progman);
     }
 
     void TearDown() override {
-        delete wizard.data();
-        delete backdrop.data();
+        deleteWindows();
         registerDdeService("progman", nullptr);
-        setDialogs(nullptr);
-        setDriveTable(nullptr);
-        setProgramFilesDirForTesting(std::nullopt);
-        ASSERT_EQ(::chdir(savedCwd), 0);
-    }
-
-    void createWizard() {
-        backdrop = new TForm1(keyboard);
-        wizard = new TForm2(*backdrop);
-        wizard->show();
+        testing::WizardFixture::TearDown();
     }
 
     void click(QAbstractButton* button) { QTest::mouseClick(button, Qt::LeftButton); }
@@ -135,15 +104,8 @@ protected:
 
     void deliverDeletes() { QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete); }
 
-    char savedCwd[4096];
-    TempFolder dir;
-    std::string start, programFiles, source, program, disc;
-    FakeDrives drives;
-    ScriptedDialogs boxes{ScriptedDialogs::Unscripted::Default};
+    std::string source, program, disc;
     RecordingProgman progman;
-    testing::FakeKeyboard keyboard;
-    QPointer<TForm1> backdrop;
-    QPointer<TForm2> wizard;
 };
 
 TEST_F(WizardTest, StartsOnTheWelcomePageWithTextsAndDefaults) {
