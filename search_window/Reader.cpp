@@ -196,6 +196,13 @@ void TSearchForm::createControls() {
 
     Label2 = named(new QLabel(QStringLiteral("Suche in CD's  :"), TabSheet1), "Label2");
     Label2->move(8, 58);
+    // The stand-in font runs wider than the one the layout was drawn for; narrow this label just
+    // enough that its colon is not hidden under the list box beside it.
+    if (const int room = 88 - 8 - 2, width = Label2->sizeHint().width(); width > room) {
+        QFont narrow = Label2->font();
+        narrow.setStretch(std::max(75, 100 * room / width));
+        Label2->setFont(narrow);
+    }
     ListBox1 = named(new QListWidget(TabSheet1), "ListBox1");
     ListBox1->setGeometry(88, 56, 225, 82);
     ListBox1->setSelectionMode(QAbstractItemView::MultiSelection);
