@@ -28,6 +28,10 @@ public:
 void installInterruptHandler();
 bool interruptRequested();
 
+// Prints one output row to standard output: the three fields, bytes unchanged, separated by
+// TAB and ended by LF.
+void printRow(const std::string& first, const std::string& second, const std::string& third);
+
 // The file name of `path` without folder and without its extension (from its last full stop).
 std::string descriptionFromPath(const std::string& path);
 

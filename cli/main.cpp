@@ -161,6 +161,15 @@ bool interruptRequested() {
     return g_interrupted != 0;
 }
 
+void printRow(const std::string& first, const std::string& second, const std::string& third) {
+    std::fwrite(first.data(), 1, first.size(), stdout);
+    std::fputc('\t', stdout);
+    std::fwrite(second.data(), 1, second.size(), stdout);
+    std::fputc('\t', stdout);
+    std::fwrite(third.data(), 1, third.size(), stdout);
+    std::fputc('\n', stdout);
+}
+
 }  // namespace korvanex::cli
 
 int main(int argc, char** argv) {

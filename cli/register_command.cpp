@@ -29,10 +29,6 @@ void requireListed(const ArchiveRegister& reg, const std::string& numberText) {
                        reg.SettingsFilePath());
 }
 
-void printField(const std::string& text) {
-    std::fwrite(text.data(), 1, text.size(), stdout);
-}
-
 }  // namespace
 
 std::string descriptionFromPath(const std::string& path) {
@@ -60,12 +56,7 @@ int runRegister(const std::string& settings, const std::vector<std::string>& arg
         if (command == "list") {
             requireCount(arguments, 1, 1);
             for (const RegisterEntry& entry : reg.LoadArchiveRegister()) {
-                printField(entry.NumberText);
-                std::fputc('\t', stdout);
-                printField(entry.Description);
-                std::fputc('\t', stdout);
-                printField(entry.CatalogPath);
-                std::fputc('\n', stdout);
+                printRow(entry.NumberText, entry.Description, entry.CatalogPath);
             }
             if (std::fflush(stdout) != 0) {
                 throw CommandError("Das Register konnte nicht ausgegeben werden");

@@ -16,12 +16,7 @@ public:
     bool stopRequested() override { return interruptRequested(); }
     void addResultRow(ResultRow row) override {
         ++m_hits;
-        writeField(row.name);
-        std::fputc('\t', stdout);
-        writeField(row.description);
-        std::fputc('\t', stdout);
-        writeField(row.folder);
-        std::fputc('\n', stdout);
+        printRow(row.name, row.description, row.folder);
     }
     void showReadError(const std::string& message) override {
         std::fflush(stdout);  // keeps rows and messages in order on a shared terminal
@@ -31,10 +26,6 @@ public:
     long long hits() const { return m_hits; }
 
 private:
-    static void writeField(const std::string& text) {
-        std::fwrite(text.data(), 1, text.size(), stdout);
-    }
-
     long long m_hits = 0;
 };
 
