@@ -6,7 +6,7 @@
 #   ./build.sh bench        build optimised, run the benchmarks and the peer comparisons
 set -euo pipefail
 cd "$(dirname "$0")"
-jobs=$(nproc)
+jobs=${JOBS:-$(nproc)}
 
 configure() { # dir, extra cmake args...
     local dir=$1; shift

@@ -5,9 +5,9 @@
 #include "platform/ui/application.h"
 #include "platform/ui/sound.h"
 #include "platform/ui/text_editor.h"
-#include "read_cd_window/Unit1.h"
-#include "search_window/Reader.h"
-#include "search_window/about.h"
+#include "read_cd_window/read_cd_form.h"
+#include "search_window/search_form.h"
+#include "search_window/about_box.h"
 #include "search_window/dialog_sounds.h"
 
 #include <QIcon>

@@ -15,8 +15,8 @@
 #include "platform/install/progman_menu.h"
 #include "platform/install/x11_key_state.h"
 #include "platform/ui/application.h"
-#include "setup/Back.h"
-#include "setup/First.h"
+#include "setup/backdrop.h"
+#include "setup/wizard.h"
 
 namespace {
 

@@ -8,7 +8,7 @@
 
 #include "platform/drives/static_drive_table.h"
 #include "platform/ui/application.h"
-#include "read_cd_window/DCB.h"
+#include "read_cd_window/drive_combo_box.h"
 
 namespace korvanex {
 namespace {

@@ -13,7 +13,7 @@
 #include <functional>
 #include <optional>
 
-#include "drives/fuse_mount.h"
+#include "support/fuse_mount.h"
 #include "platform/drives/media_watcher.h"
 #include "platform/drives/system_drive_table.h"
 #include "platform/fs/program_folder.h"
@@ -21,11 +21,11 @@
 #include "platform/ui/sound.h"
 #include "platform/ui/text_editor.h"
 #include "read_cd_fixture.h"
-#include "read_cd_window/DCB.h"
-#include "read_cd_window/Unit1.h"
+#include "read_cd_window/drive_combo_box.h"
+#include "read_cd_window/read_cd_form.h"
 #include "read_cd_window/bit_btn.h"
 #include "register/archive_register.h"
-#include "search_window/Reader.h"
+#include "search_window/search_form.h"
 #include "search_window/dialog_sounds.h"
 #include "support/scripted_dialogs.h"
 #include "support/temp_dir.h"

@@ -4,7 +4,7 @@
 #include <functional>
 
 #include "read_cd_fixture.h"
-#include "read_cd_window/DCB.h"
+#include "read_cd_window/drive_combo_box.h"
 
 namespace korvanex {
 namespace {

@@ -14,7 +14,7 @@
 #include "platform/drives/static_drive_table.h"
 #include "platform/fs/program_folder.h"
 #include "platform/ui/application.h"
-#include "read_cd_window/Unit1.h"
+#include "read_cd_window/read_cd_form.h"
 #include "read_cd_window/bit_btn.h"
 #include "register/archive_register.h"
 #include "support/scripted_dialogs.h"

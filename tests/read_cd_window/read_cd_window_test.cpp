@@ -9,10 +9,10 @@
 
 #include "catalogue/format.h"
 #include "catalogue/text.h"
-#include "drives/fuse_mount.h"
+#include "support/fuse_mount.h"
 #include "platform/fs/case_path.h"
 #include "read_cd_fixture.h"
-#include "read_cd_window/DCB.h"
+#include "read_cd_window/drive_combo_box.h"
 
 namespace korvanex {
 namespace {

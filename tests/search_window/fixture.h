@@ -3,7 +3,7 @@
 #include "platform/ui/dialogs.h"
 #include "platform/ui/sound.h"
 #include "platform/ui/text_editor.h"
-#include "search_window/Reader.h"
+#include "search_window/search_form.h"
 #include "search_window/dialog_sounds.h"
 #include "support/scripted_dialogs.h"
 

@@ -1,7 +1,7 @@
 #include "fixture.h"
 
 #include "platform/ui/application.h"
-#include "search_window/about.h"
+#include "search_window/about_box.h"
 
 #include <QAction>
 #include <QApplication>

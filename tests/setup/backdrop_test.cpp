@@ -10,7 +10,7 @@
 #include <vector>
 
 #include "fake_keyboard.h"
-#include "setup/Back.h"
+#include "setup/backdrop.h"
 
 namespace korvanex {
 namespace {

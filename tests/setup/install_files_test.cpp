@@ -6,7 +6,7 @@
 #include <unistd.h>
 
 #include "platform/install/lz_expand.h"
-#include "setup/Install.h"
+#include "setup/install_files.h"
 #include "setup_fixtures.h"
 
 namespace korvanex {

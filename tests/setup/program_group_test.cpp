@@ -10,7 +10,7 @@
 #include "platform/install/dde_conversation.h"
 #include "platform/install/progman_commands.h"
 #include "platform/install/progman_menu.h"
-#include "setup/ProgramGroup.h"
+#include "setup/program_group.h"
 #include "setup_fixtures.h"
 
 namespace korvanex {

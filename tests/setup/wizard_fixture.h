@@ -16,8 +16,8 @@
 #include "fake_keyboard.h"
 #include "platform/drives/drive_table.h"
 #include "platform/ui/dialogs.h"
-#include "setup/Back.h"
-#include "setup/First.h"
+#include "setup/backdrop.h"
+#include "setup/wizard.h"
 #include "setup_fixtures.h"
 #include "support/scripted_dialogs.h"
 

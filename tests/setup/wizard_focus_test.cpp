@@ -16,7 +16,7 @@
 
 #include <functional>
 
-#include "setup/FolderControls.h"
+#include "setup/folder_controls.h"
 #include "wizard_fixture.h"
 
 namespace korvanex {

@@ -18,7 +18,7 @@
 
 #include "platform/fs/program_folder.h"
 #include "platform/install/dde_conversation.h"
-#include "setup/FolderControls.h"
+#include "setup/folder_controls.h"
 #include "wizard_fixture.h"
 
 namespace korvanex {

@@ -1,4 +1,4 @@
-#include "read_cd_window/Unit1.h"
+#include "read_cd_window/read_cd_form.h"
 
 #include <QBitmap>
 #include <QFile>
@@ -28,7 +28,7 @@
 #include "platform/ui/dialogs.h"
 #include "platform/ui/event_pump.h"
 #include "platform/ui/text_codec.h"
-#include "read_cd_window/DCB.h"
+#include "read_cd_window/drive_combo_box.h"
 #include "read_cd_window/bit_btn.h"
 #include "read_cd_window/catalogue_name.h"
 #include "register/archive_register.h"

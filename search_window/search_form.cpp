@@ -1,4 +1,4 @@
-#include "search_window/Reader.h"
+#include "search_window/search_form.h"
 
 #include "catalogue/reader.h"
 #include "platform/fs/case_path.h"
@@ -8,7 +8,7 @@
 #include "platform/ui/text_codec.h"
 #include "platform/ui/text_editor.h"
 #include "register/archive_register.h"
-#include "search_window/about.h"
+#include "search_window/about_box.h"
 #include "search_window/dialog_sounds.h"
 #include "search_window/search_layout.h"
 

@@ -7,7 +7,7 @@
 #include <string>
 
 #include "platform/install/dde_conversation.h"
-#include "setup/Install.h"
+#include "setup/install_files.h"
 
 class QCheckBox;
 class QFrame;

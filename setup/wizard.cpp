@@ -1,4 +1,4 @@
-#include "setup/First.h"
+#include "setup/wizard.h"
 
 #include <QCheckBox>
 #include <QCloseEvent>
@@ -29,9 +29,9 @@
 #include "platform/fs/program_folder.h"
 #include "platform/ui/dialogs.h"
 #include "platform/ui/text_codec.h"
-#include "setup/Back.h"
-#include "setup/FolderControls.h"
-#include "setup/ProgramGroup.h"
+#include "setup/backdrop.h"
+#include "setup/folder_controls.h"
+#include "setup/program_group.h"
 
 namespace korvanex {
 

@@ -1,4 +1,4 @@
-#include "read_cd_window/DCB.h"
+#include "read_cd_window/drive_combo_box.h"
 
 #include <QCursor>
 #include <QIcon>

@@ -5,7 +5,7 @@
 #include <gtest/gtest.h>
 
 #include "catalogue/format.h"
-#include "scan_fixtures.h"
+#include "support/scan_fixtures.h"
 
 namespace korvanex::testing {
 namespace {

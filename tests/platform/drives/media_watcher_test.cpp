@@ -7,7 +7,7 @@
 
 #include <vector>
 
-#include "drives/fuse_mount.h"
+#include "support/fuse_mount.h"
 #include "support/temp_dir.h"
 
 namespace korvanex {

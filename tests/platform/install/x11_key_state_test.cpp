@@ -11,7 +11,6 @@
 #include <thread>
 
 #include "platform/install/x11_key_state.h"
-#include "setup_fixtures.h"
 
 namespace korvanex {
 namespace {
@@ -23,8 +22,8 @@ public:
         if (std::system("command -v Xvfb >/dev/null 2>&1") != 0)
             return;
         for (int number = 91; number < 120; ++number) {
-            if (testing::exists("/tmp/.X" + std::to_string(number) + "-lock") ||
-                testing::exists("/tmp/.X11-unix/X" + std::to_string(number)))
+            if (::access(("/tmp/.X" + std::to_string(number) + "-lock").c_str(), F_OK) == 0 ||
+                ::access(("/tmp/.X11-unix/X" + std::to_string(number)).c_str(), F_OK) == 0)
                 continue;
             m_name = ":" + std::to_string(number);
             m_pid = ::fork();

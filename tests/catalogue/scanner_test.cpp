@@ -11,7 +11,7 @@
 
 #include "catalogue/format.h"
 #include "platform/fs/posix_folder_enumerator.h"
-#include "scan_fixtures.h"
+#include "support/scan_fixtures.h"
 
 namespace korvanex::testing {
 namespace {

@@ -5,7 +5,7 @@
 #include <filesystem>
 #include <map>
 
-#include "drives/fuse_mount.h"
+#include "support/fuse_mount.h"
 #include "support/temp_dir.h"
 
 namespace korvanex {

@@ -1,4 +1,4 @@
-#include "search_window/about.h"
+#include "search_window/about_box.h"
 
 #include "search_window/dialog_sounds.h"
 

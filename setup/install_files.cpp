@@ -1,4 +1,4 @@
-#include "setup/Install.h"
+#include "setup/install_files.h"
 
 #include <fcntl.h>
 #include <sys/stat.h>

@@ -1,4 +1,4 @@
-#include "setup/ProgramGroup.h"
+#include "setup/program_group.h"
 
 #include <initializer_list>
 #include <stdexcept>

@@ -8,7 +8,7 @@
 #include "platform/fs/case_path.h"
 #include "platform/fs/posix_folder_enumerator.h"
 #include "platform/fs/program_folder.h"
-#include "scan_fixtures.h"
+#include "support/scan_fixtures.h"
 
 namespace korvanex::testing {
 namespace {
@@ -138,7 +138,7 @@ TEST(ResolvePathCase, ResolvesEachComponent) {
 
 TEST(ProgramFolder, IsTheExecutablesFolderUnlessOverridden) {
     const std::string folder = programFolder();
-    EXPECT_TRUE(std::filesystem::exists(std::filesystem::path(folder) / "scanner_tests")) << folder;
+    EXPECT_TRUE(std::filesystem::exists(std::filesystem::path(folder) / "platform_fs_tests")) << folder;
     EXPECT_NE(folder.back(), '/');
     setProgramFolderForTesting("/tmp/elsewhere");
     EXPECT_EQ(programFolder(), "/tmp/elsewhere");

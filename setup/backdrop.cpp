@@ -1,4 +1,4 @@
-#include "setup/Back.h"
+#include "setup/backdrop.h"
 
 #include <QCloseEvent>
 #include <QGuiApplication>

@@ -1,4 +1,4 @@
-#include "setup/FolderControls.h"
+#include "setup/folder_controls.h"
 
 #include <QApplication>
 #include <QDir>
