@@ -18,16 +18,20 @@ case "${1:-}" in
 run)
     scripts/deps.sh
     configure build -DCMAKE_BUILD_TYPE=RelWithDebInfo
-    if [ -x build/bin/korvanex ]; then
-        exec build/bin/korvanex
+    if [ ! -x build/bin/korvanex ]; then
+        echo "$0: build/bin/korvanex was not built" >&2
+        exit 1
     fi
-    build/bin/korvanex-cli || true
+    exec build/bin/korvanex
     ;;
 test)
     scripts/deps.sh
     configure build-test -DCMAKE_BUILD_TYPE=Debug -DKORVANEX_SANITIZE=ON -DKORVANEX_TESTS=ON
     export ASAN_OPTIONS=detect_leaks=0:abort_on_error=1 UBSAN_OPTIONS=print_stacktrace=1
-    ctest --test-dir build-test --output-on-failure -j "$jobs"
+    status=0
+    ctest --test-dir build-test --output-on-failure -j "$jobs" || status=$?
+    scripts/skipped_tests.sh build-test
+    exit "$status"
     ;;
 screenshots)
     scripts/deps.sh

@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
 # Takes pictures of the real programs under Xvfb (no window manager: windows at 0,0).
 # usage: screenshots.sh BIN_DIR OUT_DIR
-# Starts one Xvfb, then runs every scripts/shots/*.sh with BIN, OUT and DISPLAY set; each
+# Starts one Xvfb, then runs every scripts/shots/*.sh with BIN, OUT, DISPLAY and VERSION (the
+# project's version, as the window titles show it) set; each
 # fragment starts its program in a fresh temporary folder and writes PNG files into OUT.
 set -euo pipefail
 here=$(cd "$(dirname "$0")" && pwd)
@@ -10,6 +11,7 @@ mkdir -p "$2"
 export OUT=$(cd "$2" && pwd)
 export DISPLAY=:${SHOTS_DISPLAY:-97}
 export QT_QPA_PLATFORM=xcb
+export VERSION=$(sed -n 's/^project(Korvanex VERSION \([0-9.]*\).*/\1/p' "$here/../CMakeLists.txt")
 
 Xvfb "$DISPLAY" -screen 0 1024x768x24 -nolisten tcp >/dev/null 2>&1 &
 xvfb=$!

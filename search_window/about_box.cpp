@@ -1,5 +1,7 @@
 #include "search_window/about_box.h"
 
+#include "korvanex_version.h"
+
 #include "search_window/dialog_sounds.h"
 
 #include <QFontMetrics>
@@ -13,7 +15,7 @@ using namespace korvanex;
 
 namespace {
 
-const QString kVersionText = QStringLiteral("v1.5");
+const QString kVersionText = QStringLiteral("v" KORVANEX_VERSION);
 
 template <typename T>
 T* named(T* object, const char* name) {
@@ -72,7 +74,7 @@ void TAboutForm::FormCreate() {
     lineFont.setPixelSize(12);
     const QFontMetrics metrics(lineFont);
     const QString lines[] = {
-        QStringLiteral("Version 1.5"),
+        QStringLiteral("Version " KORVANEX_VERSION),
         QStringLiteral("Kataloge für CD-ROMs"),
         QStringLiteral("Freie Software, MIT-Lizenz"),
     };

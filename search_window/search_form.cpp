@@ -1,5 +1,7 @@
 #include "search_window/search_form.h"
 
+#include "korvanex_version.h"
+
 #include "catalogue/reader.h"
 #include "platform/fs/case_path.h"
 #include "platform/fs/program_folder.h"
@@ -45,7 +47,7 @@ using namespace korvanex;
 
 namespace {
 
-const QString kVersionText = QStringLiteral("v1.5");
+const QString kVersionText = QStringLiteral("v" KORVANEX_VERSION);
 const QColor kPureRed(255, 0, 0);
 
 template <typename T>

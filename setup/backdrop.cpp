@@ -1,5 +1,7 @@
 #include "setup/backdrop.h"
 
+#include "korvanex_version.h"
+
 #include <QCloseEvent>
 #include <QGuiApplication>
 #include <QPainter>
@@ -45,7 +47,7 @@ TForm1::~TForm1() {
 }
 
 void TForm1::FormCreate() {
-    setWindowTitle(QStringLiteral("Installation von Korvanex 1.5"));
+    setWindowTitle(QStringLiteral("Installation von Korvanex " KORVANEX_VERSION));
     const QSize screen = QGuiApplication::primaryScreen()
                              ? QGuiApplication::primaryScreen()->geometry().size()
                              : QSize(1024, 768);

@@ -1,5 +1,7 @@
 #include "setup/wizard.h"
 
+#include "korvanex_version.h"
+
 #include <QCheckBox>
 #include <QCloseEvent>
 #include <QFile>
@@ -299,10 +301,10 @@ void TForm2::createPages() {
 }
 
 void TForm2::FormCreate() {
-    setWindowTitle(QStringLiteral("Installation von Korvanex 1.5"));
-    Label2->setText(
-        QStringLiteral("Willkommen beim der Installation von Korvanex 1.5. Das Setup wird "
-                       "Korvanex 1.5 auf ihrem PC installieren."));
+    setWindowTitle(QStringLiteral("Installation von Korvanex " KORVANEX_VERSION));
+    Label2->setText(QStringLiteral("Willkommen beim der Installation von Korvanex " KORVANEX_VERSION
+                                   ". Das Setup wird "
+                                   "Korvanex " KORVANEX_VERSION " auf ihrem PC installieren."));
 
     QStringList licence{QStringLiteral("NUTZUNGSBEDINGUNGEN"), QString(),
                         QStringLiteral("Konnte die Datei \"Lizenz.txt\" nicht finden! Bitte "),
@@ -432,8 +434,9 @@ void TForm2::installationStep() {
         close();
         return;
     }
-    if (CheckBox4->isChecked() && !CreateProgramGroup(DdeClientConv1, "Korvanex", "Korvanex 1.5",
-                                                      bytes(target) + "korvanex.exe"))
+    if (CheckBox4->isChecked() &&
+        !CreateProgramGroup(DdeClientConv1, "Korvanex", "Korvanex " KORVANEX_VERSION,
+                            bytes(target) + "korvanex.exe"))
         errorBox(QStringLiteral("Die Programmverknüpfung konnte nicht erstellt werden"));
     ProgressBar2->setMaximum(1);
     ProgressBar2->setValue(1);

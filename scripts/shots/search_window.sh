@@ -90,7 +90,7 @@ sleep 0.3
 xdotool mousemove $((X + 397)) $((Y + 187)) click --repeat 2 --delay 80 1
 sleep 0.8
 shot search_window_about
-about=$(xdotool search --onlyvisible --name 'Korvanex v1.5' 2>/dev/null | head -1 || true)
+about=$(xdotool search --onlyvisible --name "Korvanex v$VERSION" 2>/dev/null | head -1 || true)
 [ -n "$about" ] && xdotool mousemove $((X + 60)) $((Y + 60)) && xdotool key Escape
 sleep 0.4
 

@@ -27,7 +27,7 @@ env -u XDG_CONFIG_HOME -u XDG_DATA_HOME HOME="$work/home" \
     ASAN_OPTIONS=detect_leaks=0 "$BIN/setup" &
 pid=$!
 for _ in $(seq 100); do
-    [ "$(xdotool search --name 'Installation von Korvanex 1.5' 2>/dev/null | wc -l)" -ge 2 ] && break
+    [ "$(xdotool search --name "Installation von Korvanex $VERSION" 2>/dev/null | wc -l)" -ge 2 ] && break
     sleep 0.1
 done
 sleep 1

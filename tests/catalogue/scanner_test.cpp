@@ -36,7 +36,7 @@ protected:
 
     void scan(const std::string& drive = "D:") {
         DriveScanner scanner(state, host, folders);
-        scanner.Scan(drive, root.str());
+        scanner.Scan(drive, root.path());
     }
     std::vector<std::string> lines() const { return {state.lines.begin(), state.lines.end()}; }
 
@@ -44,9 +44,9 @@ protected:
     void makePaket(const std::string& relative) {
         staging.write("A.TXT", "hello");
         staging.write("bilder/B.BMP", "bmpdata!");
-        const std::string target = (root.path() / relative).string();
+        const std::string target = root / relative;
         std::filesystem::create_directories(std::filesystem::path(target).parent_path());
-        runIn(staging.str(), "zip -q -X '" + target + "' A.TXT bilder/B.BMP");
+        runIn(staging.path(), "zip -q -X '" + target + "' A.TXT bilder/B.BMP");
     }
 
     TempDir root;
@@ -83,7 +83,7 @@ TEST_F(WorkedExampleTest, ZipOptionOn) {
     EXPECT_EQ(lines(), workedExampleWithMembers());
 
     // Written out, the catalogue is exactly these lines, each ended by CR LF.
-    const std::string file = staging.str() + "/disc.qmv";
+    const std::string file = staging.path() + "/disc.qmv";
     CatalogueWriter writer;
     int error = 0;
     ASSERT_TRUE(writer.createNew(file, error)) << error;
@@ -116,15 +116,15 @@ TEST_F(WorkedExampleTest, MountedImage) {
     if (::access("/dev/fuse", R_OK | W_OK) != 0)
         GTEST_SKIP() << "no usable /dev/fuse: images cannot be mounted here";
     TempDir image;
-    runIn(image.str(),
-          "xorriso -as mkisofs -V KORVANEX -J -R -o disc.iso '" + root.str() + "' >/dev/null 2>&1");
+    runIn(image.path(),
+          "xorriso -as mkisofs -V KORVANEX -J -R -o disc.iso '" + root.path() + "' >/dev/null 2>&1");
     image.mkdir("mnt");
     const std::string mount = "fuseiso -n disc.iso mnt >/dev/null 2>&1";
-    if (std::system(("cd '" + image.str() + "' && " + mount).c_str()) != 0)
+    if (std::system(("cd '" + image.path() + "' && " + mount).c_str()) != 0)
         GTEST_SKIP() << "fuseiso could not mount the image";
     state.zipOption = true;
-    DriveScanner(state, host, folders).Scan("D:", image.str() + "/mnt");
-    runIn(image.str(), "fusermount -u mnt");
+    DriveScanner(state, host, folders).Scan("D:", image.path() + "/mnt");
+    runIn(image.path(), "fusermount -u mnt");
     EXPECT_EQ(lines(), workedExampleWithMembers());
 }
 
@@ -167,9 +167,9 @@ TEST_F(ScannerTest, HiddenFoldersSkippedHiddenFilesListed) {
 
 TEST_F(ScannerTest, ZipRuleNeedsUpperCaseExtensionAndOption) {
     makePaket("ARCHIV.ZIP");
-    std::filesystem::copy_file(root.path() / "ARCHIV.ZIP", root.path() / "Archiv.Zip");
-    std::filesystem::copy_file(root.path() / "ARCHIV.ZIP", root.path() / "archiv.zip");
-    std::filesystem::copy_file(root.path() / "ARCHIV.ZIP", root.path() / "ZIP.ZIP.txt");
+    std::filesystem::copy_file(root / "ARCHIV.ZIP", root / "Archiv.Zip");
+    std::filesystem::copy_file(root / "ARCHIV.ZIP", root / "archiv.zip");
+    std::filesystem::copy_file(root / "ARCHIV.ZIP", root / "ZIP.ZIP.txt");
 
     struct Row {
         bool zipOption;
@@ -201,7 +201,7 @@ TEST_F(ScannerTest, FailedZipWalkKeepsScanning) {
     // all; LINK.ZIP cannot be opened. The scan goes on with every following entry.
     root.write("A/BROKEN.ZIP", localHeader("Teil.txt", "", 5000));
     root.write("A/JUNK.ZIP", std::string(100, 'j'));
-    ASSERT_EQ(::symlink("nirgendwo", (root.path() / "A/LINK.ZIP").c_str()), 0);
+    ASSERT_EQ(::symlink("nirgendwo", (root / "A/LINK.ZIP").c_str()), 0);
     root.write("A/ZZZ.TXT");
     root.write("B/LETZTE.TXT");
     state.zipOption = true;
@@ -231,7 +231,7 @@ TEST_F(ScannerTest, NativeNamesWithBackslashAndColonAreWalked) {
 
 TEST_F(ScannerTest, LinkedFolderIsAFileNotAWalk) {
     root.write("ECHT/X.TXT");
-    ASSERT_EQ(::symlink(".", (root.path() / "ECHT/SCHLEIFE").c_str()), 0);
+    ASSERT_EQ(::symlink(".", (root / "ECHT/SCHLEIFE").c_str()), 0);
     scan();
     EXPECT_EQ(lines(), (std::vector<std::string>{folderLine("D:\\ECHT\\"), fileLine("x.txt"),
                                                  fileLine("schleife")}));
@@ -274,7 +274,7 @@ TEST_F(ScannerTest, CancelAtEveryEventLeavesStateEmpty) {
         run.zipOption = true;
         FakeScanHost cancelling(run);
         cancelling.cancelAtEvent(at);
-        DriveScanner(run, cancelling, folders).Scan("D:", root.str());
+        DriveScanner(run, cancelling, folders).Scan("D:", root.path());
         ASSERT_EQ(cancelling.events, at);
         ASSERT_TRUE(run.lines.empty());
         ASSERT_TRUE(cancelling.nodes.empty());

@@ -168,8 +168,8 @@ TEST_F(ZipListerTest, CountsStatusAndEventsPerMember) {
 TEST_F(ZipListerTest, RealArchiveFromZipTool) {
     dir.write("src/A.TXT", "hello");
     dir.write("src/bilder/B.BMP", "bmpdata!");
-    runIn(dir.str() + "/src", "zip -q -X ../REAL.ZIP A.TXT bilder/B.BMP");
-    EXPECT_EQ(ListZipMembers("D:\\REAL.ZIP", dir.str() + "/REAL.ZIP", state, host),
+    runIn(dir.path() + "/src", "zip -q -X ../REAL.ZIP A.TXT bilder/B.BMP");
+    EXPECT_EQ(ListZipMembers("D:\\REAL.ZIP", dir.path() + "/REAL.ZIP", state, host),
               ZipWalkResult::Completed);
     EXPECT_EQ(linesOf(state), (std::vector<std::string>{member("bilder/b.bmp"), member("a.txt")}));
 }
@@ -179,8 +179,8 @@ TEST_F(ZipListerTest, RealStreamedArchiveWithDescriptors) {
     // and descriptors follow the data. Stored data of 8 bytes keeps the next header on the grid.
     dir.write("src/C.TXT", "abcdefgh");
     dir.write("src/D.TXT", "12345678");
-    runIn(dir.str() + "/src", "zip -q -X -0 -fz- - C.TXT D.TXT | cat > ../STREAM.ZIP");
-    EXPECT_EQ(ListZipMembers("D:\\STREAM.ZIP", dir.str() + "/STREAM.ZIP", state, host),
+    runIn(dir.path() + "/src", "zip -q -X -0 -fz- - C.TXT D.TXT | cat > ../STREAM.ZIP");
+    EXPECT_EQ(ListZipMembers("D:\\STREAM.ZIP", dir.path() + "/STREAM.ZIP", state, host),
               ZipWalkResult::Completed);
     EXPECT_EQ(linesOf(state), (std::vector<std::string>{member("d.txt"), member("c.txt")}));
 }
@@ -188,7 +188,7 @@ TEST_F(ZipListerTest, RealStreamedArchiveWithDescriptors) {
 TEST_F(ZipListerTest, UnopenableArchiveReportsDiscPath) {
     std::int32_t listed = -1;
     EXPECT_EQ(
-        ListZipMembers("D:\\Daten\\FEHLT.ZIP", dir.str() + "/missing.zip", state, host, &listed),
+        ListZipMembers("D:\\Daten\\FEHLT.ZIP", dir.path() + "/missing.zip", state, host, &listed),
         ZipWalkResult::Failed);
     EXPECT_EQ(host.errors,
               std::vector<std::string>{"Kann Datei D:\\Daten\\FEHLT.ZIP nicht öffnen"});
@@ -197,7 +197,7 @@ TEST_F(ZipListerTest, UnopenableArchiveReportsDiscPath) {
 }
 
 TEST_F(ZipListerTest, FifoIsReportedInsteadOfBlocking) {
-    const std::string fifo = dir.str() + "/PIPE.ZIP";
+    const std::string fifo = dir.path() + "/PIPE.ZIP";
     ASSERT_EQ(::mkfifo(fifo.c_str(), 0644), 0);
     EXPECT_EQ(ListZipMembers("D:\\PIPE.ZIP", fifo, state, host), ZipWalkResult::Failed);
     EXPECT_EQ(host.errors.size(), 1u);

@@ -1,4 +1,4 @@
-#include "tests/cli/cli_runner.h"
+#include "cli_runner.h"
 
 #include <fcntl.h>
 #include <gtest/gtest.h>
@@ -7,8 +7,8 @@
 #include <unistd.h>
 
 #include <filesystem>
-#include <fstream>
-#include <iterator>
+
+#include "support/child_process.h"
 
 namespace korvanex::clitest {
 
@@ -41,7 +41,7 @@ std::vector<char*> argvOf(const std::string& program, const std::vector<std::str
 }  // namespace
 
 RunResult run(const std::vector<std::string>& args, const RunOptions& options) {
-    const TempDir capture;
+    const TempDir capture("korvanex-cli", kOpenToAll);
     const std::string outPath = capture / "out";
     const std::string errPath = capture / "err";
     int master = -1;
@@ -67,10 +67,8 @@ RunResult run(const std::vector<std::string>& args, const RunOptions& options) {
         if (!options.workingFolder.empty() && ::chdir(options.workingFolder.c_str()) != 0) {
             ::_exit(126);
         }
-        if (options.unprivileged && ::geteuid() == 0 &&
-            (::setgid(65534) != 0 || ::setuid(65534) != 0)) {
+        if (options.unprivileged && !testing::dropRootRights())
             ::_exit(126);
-        }
         ::execv(argv[0], argv.data());
         ::_exit(127);
     }
@@ -107,33 +105,8 @@ void runTool(const std::vector<std::string>& command, const std::string& folder)
     ASSERT_TRUE(exited && WEXITSTATUS(status) == 0) << ::testing::PrintToString(command);
 }
 
-TempDir::TempDir() {
-    std::string pattern = "/tmp/korvanex-cli-XXXXXX";
-    m_path = ::mkdtemp(pattern.data());
-    ::chmod(m_path.c_str(), 0777);  // reachable for unprivileged runs
-}
-
-TempDir::~TempDir() {
-    std::error_code ignored;
-    std::filesystem::remove_all(m_path, ignored);
-}
-
 void makeFolder(const std::string& path) {
     std::filesystem::create_directories(path);
-}
-
-void writeFile(const std::string& path, const std::string& bytes) {
-    std::ofstream(path, std::ios::binary | std::ios::trunc) << bytes;
-}
-
-std::string readFile(const std::string& path) {
-    std::ifstream in(path, std::ios::binary);
-    return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
-}
-
-bool fileExists(const std::string& path) {
-    std::error_code ignored;
-    return std::filesystem::exists(std::filesystem::symlink_status(path, ignored));
 }
 
 std::string catalogueBytes(const std::vector<std::string>& lines) {

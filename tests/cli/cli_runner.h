@@ -1,7 +1,11 @@
 #pragma once
 
+#include <sys/types.h>
+
 #include <string>
 #include <vector>
+
+#include "support/temp_dir.h"
 
 namespace korvanex::clitest {
 
@@ -26,25 +30,14 @@ RunResult run(const std::vector<std::string>& args, const RunOptions& options = 
 // Runs a tool such as zip in `folder`; fails the current test when it does not exit with 0.
 void runTool(const std::vector<std::string>& command, const std::string& folder);
 
-// A fresh folder under /tmp, removed with everything in it at the end of the test.
-class TempDir {
-public:
-    TempDir();
-    ~TempDir();
-    TempDir(const TempDir&) = delete;
-    TempDir& operator=(const TempDir&) = delete;
-    const std::string& path() const { return m_path; }
-    // path() + "/" + relative.
-    std::string operator/(const std::string& relative) const { return m_path + "/" + relative; }
-
-private:
-    std::string m_path;
-};
+// Temporary folders (open to unprivileged runs: make them with kOpenToAll) and files.
+using testing::fileExists;
+using testing::readFile;
+using testing::TempDir;
+using testing::writeFile;
+inline constexpr mode_t kOpenToAll = 0777;
 
 void makeFolder(const std::string& path);  // with every missing parent
-void writeFile(const std::string& path, const std::string& bytes);
-std::string readFile(const std::string& path);
-bool fileExists(const std::string& path);
 
 // Catalogue lines: marker byte, then text.
 inline std::string file(const std::string& text) {

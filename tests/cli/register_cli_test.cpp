@@ -3,14 +3,14 @@
 
 #include <filesystem>
 
-#include "tests/cli/cli_runner.h"
+#include "cli_runner.h"
 
 namespace korvanex::clitest {
 namespace {
 
 class RegisterCliTest : public ::testing::Test {
 protected:
-    TempDir dir;
+    TempDir dir{"korvanex-cli", kOpenToAll};
     std::string ini = dir / "CDArchiv.ini";
 
     RunResult reg(std::vector<std::string> args, const RunOptions& options = {}) {

@@ -3,14 +3,14 @@
 
 #include <filesystem>
 
-#include "tests/cli/cli_runner.h"
+#include "cli_runner.h"
 
 namespace korvanex::clitest {
 namespace {
 
 class ScanCliTest : public ::testing::Test {
 protected:
-    TempDir dir;
+    TempDir dir{"korvanex-cli", kOpenToAll};
     std::string disc = dir / "disc";
     std::string catalog = dir / "out.qmv";
 

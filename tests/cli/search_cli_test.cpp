@@ -7,7 +7,7 @@
 #include <csignal>
 #include <thread>
 
-#include "tests/cli/cli_runner.h"
+#include "cli_runner.h"
 
 namespace korvanex::clitest {
 namespace {
@@ -22,7 +22,7 @@ std::string upperAscii(std::string text) {
 
 class SearchCliTest : public ::testing::Test {
 protected:
-    TempDir dir;
+    TempDir dir{"korvanex-cli", kOpenToAll};
     // The worked example's catalogue, under a name whose description keeps an inner dot.
     std::string worked = dir / "Work.Disc.qmv";
 

@@ -5,20 +5,21 @@
 #include <filesystem>
 #include <set>
 
-#include "tests/register/test_files.h"
+#include "support/child_process.h"
+#include "support/temp_dir.h"
 
 namespace korvanex {
 namespace {
 
 using testing::readFile;
-using testing::runRestricted;
+using testing::runUnprivileged;
 using testing::TempDir;
 using testing::writeFile;
 
 class RegisterTest : public ::testing::Test {
 protected:
-    TempDir dir;
-    std::string path = dir.file("CDArchiv.ini");
+    TempDir dir{"korvanex-register", 0777};  // open to the unprivileged children
+    std::string path = dir / "CDArchiv.ini";
     ArchiveRegister reg{path};
 };
 
@@ -235,7 +236,7 @@ TEST_F(RegisterTest, RefusedWritesThrowAndChangeNothing) {
     };
     for (std::size_t i = 0; i < operations.size(); ++i) {
         const int result =
-            runRestricted([&] { return errorOf(operations[i]) == expected ? 0 : 1; });
+            runUnprivileged([&] { return errorOf(operations[i]) == expected ? 0 : 1; });
         EXPECT_EQ(result, 0) << "operation " << i;
     }
     EXPECT_EQ(readFile(path), before);

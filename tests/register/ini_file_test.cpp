@@ -5,21 +5,22 @@
 
 #include <filesystem>
 
-#include "tests/register/test_files.h"
+#include "support/child_process.h"
+#include "support/temp_dir.h"
 
 namespace korvanex {
 namespace {
 
 using testing::readFile;
-using testing::runRestricted;
+using testing::runUnprivileged;
 using testing::TempDir;
 using testing::writeFile;
 using Keys = std::vector<std::pair<std::string, std::string>>;
 
 class IniFileTest : public ::testing::Test {
 protected:
-    TempDir dir;
-    std::string path = dir.file("CDArchiv.ini");
+    TempDir dir{"korvanex-register", 0777};  // open to the unprivileged children
+    std::string path = dir / "CDArchiv.ini";
 };
 
 // One write on a given file and the whole file it must leave.
@@ -140,7 +141,7 @@ TEST_F(IniFileTest, ReplaceLeavesNoTemporaryFileAndKeepsPermissions) {
 }
 
 TEST_F(IniFileTest, WritesThroughSymbolicLink) {
-    const std::string real = dir.file("real.ini");
+    const std::string real = dir / "real.ini";
     writeFile(real, "[A]\r\n");
     std::filesystem::create_symlink(real, path);
     ASSERT_TRUE(IniFile(path).writeString("A", "k", "v"));
@@ -172,7 +173,7 @@ TEST_P(IniRefusedWriteTest, ReturnsFalseAndLeavesFileAlone) {
         ::chmod(path.c_str(), c.fileMode);
     }
     ::chmod(dir.path().c_str(), c.folderMode);
-    const int result = runRestricted([&] { return IniFile(path).writeString("A", "y", "2"); });
+    const int result = runUnprivileged([&] { return IniFile(path).writeString("A", "y", "2"); });
     ::chmod(dir.path().c_str(), 0777);
     EXPECT_EQ(result, 0) << "the write must report failure";
     if (c.fileExists) {

@@ -281,12 +281,11 @@ TEST_F(CreateFolderChainTest, AFolderThatCannotBeWrittenFailsAtItsLevel) {
     EXPECT_FALSE(testing::exists(locked + "/Korvanex"));
 }
 
-#ifdef KORVANEX_PAYLOAD_DIR
-// The payload the build puts beside the installer expands to the program and the notes.
+// The payload the build puts beside the installer expands to the program and the notes. The
+// build makes it before this test program, so a missing payload is a failure, not a skip.
 TEST(PayloadTest, TheBuiltPayloadInstallsTheProgramAndTheNotes) {
     const std::string payload = std::string(KORVANEX_PAYLOAD_DIR) + "/";
-    if (!testing::exists(payload + "Korvanex.ex_"))
-        GTEST_SKIP() << "no program in the payload (korvanex is not built)";
+    ASSERT_TRUE(testing::exists(payload + "Korvanex.ex_")) << "no program in the payload";
     TempFolder dir;
     const std::string target = dir.mkdir("Korvanex") + "/";
     CountingDisplay bar;
@@ -297,7 +296,6 @@ TEST(PayloadTest, TheBuiltPayloadInstallsTheProgramAndTheNotes) {
     EXPECT_EQ(testing::readFile(target + "Hinweise.txt"), testing::readFile(KORVANEX_NOTES));
     EXPECT_NE(testing::readFile(target + "Lizenz.txt").find("MIT-Lizenz"), std::string::npos);
 }
-#endif
 
 }  // namespace
 }  // namespace korvanex

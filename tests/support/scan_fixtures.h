@@ -5,14 +5,13 @@
 
 #include <cstdint>
 #include <cstdlib>
-#include <filesystem>
-#include <fstream>
 #include <string>
 #include <vector>
 
 #include <gtest/gtest.h>
 
 #include "catalogue/scan_state.h"
+#include "support/temp_dir.h"
 
 namespace korvanex::testing {
 
@@ -91,44 +90,6 @@ private:
     ScanState& m_state;
     int m_cancelAt = -1;
     bool m_keepOnCancel = false;
-};
-
-// A fresh folder under the system's temporary folder, removed with everything in it.
-class TempDir {
-public:
-    TempDir() {
-        std::string pattern = (std::filesystem::temp_directory_path() / "korvanex-XXXXXX").string();
-        if (!::mkdtemp(pattern.data()))
-            throw std::runtime_error("mkdtemp failed");
-        m_path = pattern;
-    }
-    ~TempDir() {
-        std::error_code ignored;
-        std::filesystem::permissions(m_path, std::filesystem::perms::owner_all,
-                                     std::filesystem::perm_options::add, ignored);
-        std::filesystem::remove_all(m_path, ignored);
-    }
-    TempDir(const TempDir&) = delete;
-    TempDir& operator=(const TempDir&) = delete;
-
-    const std::filesystem::path& path() const { return m_path; }
-    std::string str() const { return m_path.string(); }
-
-    // Writes a file below the folder (creating its parent folders) and returns its full path.
-    std::string write(const std::string& relative, const std::string& bytes = "x") const {
-        const auto full = m_path / relative;
-        std::filesystem::create_directories(full.parent_path());
-        std::ofstream out(full, std::ios::binary);
-        out.write(bytes.data(), static_cast<std::streamsize>(bytes.size()));
-        return full.string();
-    }
-    std::string mkdir(const std::string& relative) const {
-        std::filesystem::create_directories(m_path / relative);
-        return (m_path / relative).string();
-    }
-
-private:
-    std::filesystem::path m_path;
 };
 
 // Runs a shell command in `folder`; fails the test when it does not succeed.

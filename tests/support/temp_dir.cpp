@@ -1,6 +1,7 @@
 #include "support/temp_dir.h"
 
 #include <stdlib.h>
+#include <sys/stat.h>
 
 #include <filesystem>
 #include <fstream>
@@ -8,10 +9,12 @@
 
 namespace korvanex::testing {
 
-TempDir::TempDir(const std::string& prefix) {
+TempDir::TempDir(const std::string& prefix, mode_t mode) {
     std::string pattern = "/tmp/" + prefix + "-XXXXXX";
     const char* made = ::mkdtemp(pattern.data());
     m_path = made != nullptr ? made : "";
+    if (!m_path.empty())
+        ::chmod(m_path.c_str(), mode);
 }
 
 TempDir::~TempDir() {
@@ -46,9 +49,18 @@ std::string TempDir::mkdir(const std::string& name) const {
     return folder;
 }
 
+void writeFile(const std::string& path, const std::string& bytes) {
+    std::ofstream(path, std::ios::binary | std::ios::trunc) << bytes;
+}
+
 std::string readFile(const std::string& path) {
     std::ifstream in(path, std::ios::binary);
     return {std::istreambuf_iterator<char>(in), {}};
+}
+
+bool fileExists(const std::string& path) {
+    std::error_code ignored;
+    return std::filesystem::exists(std::filesystem::symlink_status(path, ignored));
 }
 
 }  // namespace korvanex::testing

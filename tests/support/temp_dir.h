@@ -1,5 +1,7 @@
 #pragma once
 
+#include <sys/types.h>
+
 #include <string>
 
 namespace korvanex::testing {
@@ -9,7 +11,8 @@ namespace korvanex::testing {
 class TempDir {
 public:
     // prefix: the start of the folder's name, so that a folder left behind names its tests.
-    explicit TempDir(const std::string& prefix = "korvanex-test");
+    // mode: the folder's permissions; 0777 lets a child that runs as "nobody" write in it.
+    explicit TempDir(const std::string& prefix = "korvanex-test", mode_t mode = 0700);
     ~TempDir();
     TempDir(const TempDir&) = delete;
     TempDir& operator=(const TempDir&) = delete;
@@ -20,7 +23,7 @@ public:
 
     // Writes `content` to the file `name` below the folder, creating its folders; returns the
     // file's path.
-    std::string write(const std::string& name, const std::string& content) const;
+    std::string write(const std::string& name, const std::string& content = "x") const;
     // Makes the folder `name` below the folder with every missing parent; returns its path.
     std::string mkdir(const std::string& name) const;
 
@@ -28,7 +31,11 @@ private:
     std::string m_path;
 };
 
+// Replaces the file at `path` with `bytes`, creating it when missing.
+void writeFile(const std::string& path, const std::string& bytes);
 // The whole contents of the file at `path`; empty when it cannot be read.
 std::string readFile(const std::string& path);
+// True when something (a link included) is at `path`.
+bool fileExists(const std::string& path);
 
 }  // namespace korvanex::testing

@@ -25,14 +25,14 @@ protected:
         dir.mkdir("dir");
         dir.mkdir(".hidden_dir");
         dir.write("ro");
-        ASSERT_EQ(::chmod((dir.path() / "ro").c_str(), 0444), 0);
-        ASSERT_EQ(::symlink("dir", (dir.path() / "link").c_str()), 0);
-        ASSERT_EQ(::mkfifo((dir.path() / "pipe").c_str(), 0644), 0);
+        ASSERT_EQ(::chmod((dir / "ro").c_str(), 0444), 0);
+        ASSERT_EQ(::symlink("dir", (dir / "link").c_str()), 0);
+        ASSERT_EQ(::mkfifo((dir / "pipe").c_str(), 0644), 0);
     }
 
     std::vector<DirEntry> list(std::uint32_t mask) {
         std::vector<DirEntry> out;
-        PosixFolderEnumerator().enumerate(dir.str(), mask, out);
+        PosixFolderEnumerator().enumerate(dir.path(), mask, out);
         return out;
     }
 
@@ -61,7 +61,7 @@ TEST_F(EnumeratorTest, SortedWithAttributes) {
 
 TEST_F(EnumeratorTest, WithoutReadOnlyWantedOnlyThatFlagIsMissing) {
     std::vector<DirEntry> quick;
-    PosixFolderEnumerator().enumerateFor(dir.str(), 0x37, kAttrDirectory | kAttrHidden, quick);
+    PosixFolderEnumerator().enumerateFor(dir.path(), 0x37, kAttrDirectory | kAttrHidden, quick);
     const std::vector<DirEntry> full = list(0x37);
     ASSERT_EQ(quick.size(), full.size());
     for (std::size_t i = 0; i < full.size(); ++i) {
@@ -92,14 +92,14 @@ TEST_F(EnumeratorTest, MaskKeepsOutWhatItLacks) {
 
 TEST_F(EnumeratorTest, AppendsAndUnreadableFolderDeliversNothing) {
     std::vector<DirEntry> out{{"kept", 0}};
-    PosixFolderEnumerator().enumerate(dir.str() + "/missing", 0x37, out);
-    PosixFolderEnumerator().enumerate(dir.str() + "/a", 0x37, out);  // a file, not a folder
+    PosixFolderEnumerator().enumerate(dir.path() + "/missing", 0x37, out);
+    PosixFolderEnumerator().enumerate(dir.path() + "/a", 0x37, out);  // a file, not a folder
     ASSERT_EQ(out.size(), 1u);
-    PosixFolderEnumerator().enumerate(dir.str() + "/dir", 0x37, out);
+    PosixFolderEnumerator().enumerate(dir.path() + "/dir", 0x37, out);
     EXPECT_EQ(out.size(), 1u);
     dir.write("dir/z");
     dir.write("dir/Y");
-    PosixFolderEnumerator().enumerate(dir.str() + "/dir", 0x37, out);
+    PosixFolderEnumerator().enumerate(dir.path() + "/dir", 0x37, out);
     // Entries already in the list stay first; only the appended ones are sorted.
     ASSERT_EQ(out.size(), 3u);
     EXPECT_EQ(out[0].name, "kept");
@@ -116,7 +116,7 @@ TEST(ResolvePathCase, ResolvesEachComponent) {
     dir.write("Mehr/foo");
     dir.write("Mehr/FOO");
     dir.write("Mehr/Foo");
-    const std::string d = dir.str();
+    const std::string d = dir.path();
 
     struct Row {
         std::string asked;
