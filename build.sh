@@ -4,6 +4,7 @@
 #   ./build.sh test         install what is missing, build with sanitizers, run every test
 #   ./build.sh screenshots  build, then take pictures of the windows under Xvfb into shots/
 #   ./build.sh bench        build optimised, run the benchmarks and the peer comparisons
+#   ./build.sh deb          build optimised, make the Debian package build-deb/korvanex_*.deb
 set -euo pipefail
 cd "$(dirname "$0")"
 jobs=${JOBS:-$(nproc)}
@@ -43,8 +44,15 @@ bench)
     configure build-bench -DCMAKE_BUILD_TYPE=Release -DKORVANEX_BENCH=ON
     bench/compare.sh build-bench/bin
     ;;
+deb)
+    scripts/deps.sh
+    configure build-deb -DCMAKE_BUILD_TYPE=Release -DCMAKE_INSTALL_PREFIX=/usr
+    rm -f build-deb/korvanex_*.deb
+    (cd build-deb && cpack >/dev/null)
+    ls build-deb/korvanex_*.deb
+    ;;
 *)
-    echo "usage: $0 run|test|screenshots|bench" >&2
+    echo "usage: $0 run|test|screenshots|bench|deb" >&2
     exit 2
     ;;
 esac

@@ -11,6 +11,7 @@ packages=(
   xvfb xauth x11-utils xdotool imagemagick fonts-dejavu-core
   zip unzip xorriso fuseiso fuse3 mscompress
   desktop-file-utils libglib2.0-bin
+  dpkg-dev file appstream man-db
 )
 
 missing=()

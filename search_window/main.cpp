@@ -16,6 +16,8 @@
 int main(int argc, char** argv) {
     korvanex::Application app(argc, argv, QStringLiteral("Korvanex 1.0"));
     app.setWindowIcon(QIcon(QStringLiteral(":/search_window/korvanex.png")));
+    // Lets the desktop match the windows to the menu entry.
+    app.setDesktopFileName(QStringLiteral("org.korvanex.Korvanex"));
 
     korvanex::QtSoundPlayer player({QUrl(QStringLiteral("qrc:/search_window/sndOPEN.wav")),
                                     QUrl(QStringLiteral("qrc:/search_window/sndSTOP.wav")),

@@ -1,11 +1,13 @@
 // Draws the search window's pictures: button glyphs, animation frames, About box pictures and
-// the window icon. Run once after a change and commit the PNG files it writes:
-//   make_pictures OUTPUT_FOLDER
+// the window icon; with a second folder also the icon theme sizes of the window icon, as
+// ICON_FOLDER/NxN/apps/korvanex.png. Run once after a change and commit the PNG files it writes:
+//   make_pictures OUTPUT_FOLDER [ICON_FOLDER]
 // Pictures meant for keyed transparency (animation frames, About box) are drawn antialiased
 // over the button face, then every untouched pixel gets the key colour.
 
 #include <QColor>
 #include <QConicalGradient>
+#include <QDir>
 #include <QFont>
 #include <QGuiApplication>
 #include <QImage>
@@ -289,9 +291,11 @@ QImage aboutLogo() {
     return img;
 }
 
-QImage windowIcon() {
-    QImage img = canvas(64, 64);
+// Drawn on a 64-pixel grid and scaled, so every size shows the same picture.
+QImage windowIcon(int size = 64) {
+    QImage img = canvas(size, size);
     QPainter p(&img);
+    p.scale(size / 64.0, size / 64.0);
     drawDisc(p, QPointF(27, 27), 25, 30);
     drawMagnifier(p, QPointF(40, 40), 11);
     return img;
@@ -301,8 +305,8 @@ QImage windowIcon() {
 
 int main(int argc, char** argv) {
     QGuiApplication app(argc, argv);
-    if (argc != 2) {
-        std::fprintf(stderr, "usage: make_pictures OUTPUT_FOLDER\n");
+    if (argc != 2 && argc != 3) {
+        std::fprintf(stderr, "usage: make_pictures OUTPUT_FOLDER [ICON_FOLDER]\n");
         return 2;
     }
     g_out = QString::fromLocal8Bit(argv[1]);
@@ -317,5 +321,14 @@ int main(int argc, char** argv) {
     save(keyed(aboutPicture(), QColor(255, 255, 0)), "about_picture.png");
     save(keyed(aboutLogo(), QColor(255, 0, 0)), "about_logo.png");
     save(windowIcon(), "korvanex.png");
+    if (argc == 3) {
+        const QString icons = QString::fromLocal8Bit(argv[2]);
+        for (const int size : {16, 22, 24, 32, 48, 64, 128, 256}) {
+            const QString folder = icons + QStringLiteral("/%1x%1/apps").arg(size);
+            QDir().mkpath(folder);
+            g_out = folder;
+            save(windowIcon(size), "korvanex.png");
+        }
+    }
     return 0;
 }

@@ -1,0 +1,187 @@
+// The Debian package of this build, unpacked into a throw-away root with dpkg -x (or installed
+// for real with apt-get where that is allowed), and korvanex-cli run from it as a normal user.
+
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cstdlib>
+#include <filesystem>
+#include <string>
+#include <vector>
+
+#include <gtest/gtest.h>
+
+#include "support/temp_dir.h"
+#include "tests/cli/cli_runner.h"
+
+namespace korvanex::testing {
+namespace {
+
+namespace fs = std::filesystem;
+using clitest::RunOptions;
+using clitest::RunResult;
+
+constexpr uid_t kNobody = 65534;
+
+std::string packageFile() {
+    for (const fs::directory_entry& entry : fs::directory_iterator(KORVANEX_PACKAGE_DIR)) {
+        if (entry.path().extension() == ".deb")
+            return entry.path();
+    }
+    return {};
+}
+
+// Runs a tool and returns what it printed; fails the test when it does not exit with 0.
+std::string toolOutput(const std::vector<std::string>& command) {
+    RunOptions options;
+    options.program = command.front();
+    const RunResult result = clitest::run({command.begin() + 1, command.end()}, options);
+    EXPECT_EQ(result.exitCode, 0) << ::testing::PrintToString(command) << "\n" << result.err;
+    return result.out;
+}
+
+// A normal user's surroundings: a home folder of its own, korvanex-cli from `binFolder`. As
+// root the programs run as "nobody"; otherwise the bin folder is write-protected, as an
+// installed one is for a user.
+class UserSession {
+public:
+    UserSession(const TempDir& dir, const std::string& binFolder) : m_bin(binFolder) {
+        ::chmod(dir.path().c_str(), 0755);
+        m_home = dir.mkdir("home");
+        if (::geteuid() == 0) {
+            EXPECT_EQ(::chown(m_home.c_str(), kNobody, kNobody), 0);
+        } else {
+            m_protected = ::chmod(m_bin.c_str(), 0555) == 0;
+        }
+        m_savedHome = std::getenv("HOME") ? std::getenv("HOME") : "";
+        ::setenv("HOME", m_home.c_str(), 1);
+        ::unsetenv("XDG_DATA_HOME");
+    }
+    ~UserSession() {
+        if (m_protected)
+            ::chmod(m_bin.c_str(), 0755);
+        ::setenv("HOME", m_savedHome.c_str(), 1);
+    }
+
+    const std::string& home() const { return m_home; }
+
+    RunResult cli(const std::vector<std::string>& args) const {
+        RunOptions options;
+        options.program = m_bin + "/korvanex-cli";
+        options.unprivileged = true;
+        options.workingFolder = m_home;
+        return clitest::run(args, options);
+    }
+
+private:
+    std::string m_bin;
+    std::string m_home;
+    std::string m_savedHome;
+    bool m_protected = false;
+};
+
+class PackageTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        deb = packageFile();
+        ASSERT_FALSE(deb.empty()) << "no package in " << KORVANEX_PACKAGE_DIR;
+    }
+
+    // Unpacks the package below the temporary folder and returns the root.
+    std::string unpack() {
+        const std::string root = dir.mkdir("root");
+        toolOutput({"/usr/bin/dpkg", "-x", deb, root});
+        return root;
+    }
+
+    // A small disc: two text files in a folder and one at the top.
+    std::string discFolder() {
+        dir.write("disc/LIESMICH.TXT", "x");
+        dir.write("disc/DOCS/HANDBUCH.TXT", "x");
+        dir.write("disc/DOCS/BILD.PNG", "x");
+        ::chmod(dir.path().c_str(), 0755);
+        return dir / "disc";
+    }
+
+    TempDir dir{"korvanex-package"};
+    std::string deb;
+};
+
+TEST_F(PackageTest, ControlFieldsNameDependenciesRecommendsAndMaintainer) {
+    const std::string depends = toolOutput({"/usr/bin/dpkg-deb", "-f", deb, "Depends"});
+    // Computed from the libraries the programs link.
+    EXPECT_NE(depends.find("libqt6widgets6"), std::string::npos) << depends;
+    EXPECT_NE(depends.find("libc6"), std::string::npos) << depends;
+    EXPECT_EQ(toolOutput({"/usr/bin/dpkg-deb", "-f", deb, "Recommends"}), "xdg-utils, fuseiso\n");
+    EXPECT_NE(toolOutput({"/usr/bin/dpkg-deb", "-f", deb, "Maintainer"}).find('@'),
+              std::string::npos);
+    EXPECT_EQ(toolOutput({"/usr/bin/dpkg-deb", "-f", deb, "Package"}), "korvanex\n");
+}
+
+TEST_F(PackageTest, HoldsProgramsNotesMenuEntryIconsMetadataAndManualPages) {
+    const std::string root = unpack();
+    const std::string share = root + "/usr/share";
+    for (const std::string program : {"korvanex", "korvanex-cli"}) {
+        EXPECT_EQ(::access((root + "/usr/bin/" + program).c_str(), X_OK), 0) << program;
+        EXPECT_TRUE(fs::exists(share + "/man/man1/" + program + ".1.gz")) << program;
+    }
+    EXPECT_FALSE(fs::exists(root + "/usr/bin/setup"));
+    EXPECT_TRUE(fs::exists(share + "/korvanex/hinweise.txt"));
+    EXPECT_TRUE(fs::exists(share + "/metainfo/org.korvanex.Korvanex.metainfo.xml"));
+    EXPECT_TRUE(fs::exists(share + "/doc/korvanex/copyright"));
+
+    // The menu entry starts a program of the package and names an icon that the package
+    // brings in every size.
+    const std::string entry = readFile(share + "/applications/org.korvanex.Korvanex.desktop");
+    EXPECT_NE(entry.find("\nExec=korvanex\n"), std::string::npos) << entry;
+    EXPECT_NE(entry.find("\nIcon=korvanex\n"), std::string::npos) << entry;
+    for (const int size : {16, 22, 24, 32, 48, 64, 128, 256}) {
+        const std::string theme = std::to_string(size) + "x" + std::to_string(size);
+        EXPECT_TRUE(fs::exists(share + "/icons/hicolor/" + theme + "/apps/korvanex.png")) << theme;
+    }
+}
+
+TEST_F(PackageTest, UnpackedCliReadsAndSearchesAsNormalUser) {
+    const std::string root = unpack();
+    const std::string disc = discFolder();
+    const UserSession user(dir, root + "/usr/bin");
+    const std::string catalogue = user.home() + "/DISC.qmv";
+
+    const RunResult scan = user.cli({"scan", disc, catalogue});
+    ASSERT_EQ(scan.exitCode, 0) << scan.err;
+    const RunResult search = user.cli({"search", "*.txt", catalogue});
+    EXPECT_EQ(search.exitCode, 0) << search.err;
+    EXPECT_EQ(search.out,
+              "liesmich.txt\tDISC\tD:\\\n"
+              "handbuch.txt\tDISC\tD:\\DOCS\\\n")
+        << search.err;
+}
+
+// Installs the package into the running system with apt-get and removes it again. Only on a
+// machine that exists for this run: the caller says so with KORVANEX_TEST_APT_INSTALL=1.
+TEST_F(PackageTest, InstallsAndRemovesWithAptGet) {
+    if (::geteuid() != 0 || std::getenv("KORVANEX_TEST_APT_INSTALL") == nullptr ||
+        std::string(std::getenv("KORVANEX_TEST_APT_INSTALL")) != "1") {
+        GTEST_SKIP() << "installing into the system needs root and KORVANEX_TEST_APT_INSTALL=1 "
+                        "(only on a disposable machine)";
+    }
+    ASSERT_FALSE(fs::exists("/usr/bin/korvanex-cli")) << "Korvanex is installed already";
+    toolOutput({"/usr/bin/apt-get", "install", "-y", "-qq", deb});
+    EXPECT_TRUE(fs::exists("/usr/share/applications/org.korvanex.Korvanex.desktop"));
+    {
+        const std::string disc = discFolder();
+        const UserSession user(dir, "/usr/bin");
+        const std::string catalogue = user.home() + "/DISC.qmv";
+        EXPECT_EQ(user.cli({"scan", disc, catalogue}).exitCode, 0);
+        EXPECT_EQ(user.cli({"search", "handbuch", catalogue}).out,
+                  "handbuch.txt\tDISC\tD:\\DOCS\\\n");
+    }
+    toolOutput({"/usr/bin/apt-get", "purge", "-y", "-qq", "korvanex"});
+    for (const char* path : {"/usr/bin/korvanex", "/usr/bin/korvanex-cli", "/usr/share/korvanex",
+                             "/usr/share/applications/org.korvanex.Korvanex.desktop"}) {
+        EXPECT_FALSE(fs::exists(path)) << path;
+    }
+}
+
+}  // namespace
+}  // namespace korvanex::testing
