@@ -12,6 +12,7 @@
 #include "register/archive_register.h"
 #include "search_window/about_box.h"
 #include "search_window/dialog_sounds.h"
+#include "search_window/result_model.h"
 #include "search_window/search_layout.h"
 
 #include <QAction>
@@ -36,7 +37,7 @@
 #include <QTabWidget>
 #include <QTimer>
 #include <QToolButton>
-#include <QTreeWidget>
+#include <QTableView>
 
 #include <sys/stat.h>
 #include <unistd.h>
@@ -96,11 +97,10 @@ public:
     void processPendingEvents() override { m_form.m_pump.processPendingEvents(); }
     bool stopRequested() override { return m_form.m_stopFlag; }
     void addResultRow(ResultRow row) override {
-        auto* item = new QTreeWidgetItem(QStringList{
-            displayText(row.name), displayText(row.description), displayText(row.folder)});
-        item->setFlags(item->flags() | Qt::ItemIsEditable);
-        m_form.m_pendingRows.push_back(item);
+        m_form.m_results->addRow(m_catalogue, row.name, row.folder);
     }
+    // The run's index of the catalogue being read.
+    void setCatalogue(std::uint32_t index) { m_catalogue = index; }
     void showReadError(const std::string& message) override {
         m_form.flushRows();
         dialogs().messageBox(&m_form, QStringLiteral("Fehler"), displayText(message),
@@ -109,6 +109,7 @@ public:
 
 private:
     TSearchForm& m_form;
+    std::uint32_t m_catalogue = 0;
 };
 
 TSearchForm::TSearchForm(DialogSounds& sounds, TextEditorLauncher& editor, QWidget* parent)
@@ -152,8 +153,6 @@ TSearchForm::TSearchForm(DialogSounds& sounds, TextEditorLauncher& editor, QWidg
 TSearchForm::~TSearchForm() {
     if (Application* app = Application::instance())
         app->setHintHandler(nullptr);
-    for (QTreeWidgetItem* item : m_pendingRows)
-        delete item;
 }
 
 void TSearchForm::setEventInterval(std::chrono::microseconds interval) {
@@ -294,13 +293,28 @@ void TSearchForm::createControls() {
     connect(BitBtn3, &QPushButton::clicked, this,
             [this] { Application::runHandler([this] { BitBtn3Click(); }); });
 
-    ListView1 = named(new QTreeWidget(central), "ListView1");
+    m_results = new ResultModel(this);
+    ListView1 = named(new QTableView(central), "ListView1");
+    ListView1->setModel(m_results);
     ListView1->setGeometry(8, 200, 449, 177);
-    ListView1->setColumnCount(3);
-    ListView1->setHeaderLabels(
-        {QStringLiteral("Dateiname"), QStringLiteral("CD-ROM"), QStringLiteral("In Ordner")});
-    ListView1->setRootIsDecorated(false);
-    ListView1->setUniformRowHeights(true);
+    // A list in report view: one line per row, no grid, no row numbers, whole rows selected.
+    ListView1->setShowGrid(false);
+    ListView1->setWordWrap(false);
+    ListView1->setCornerButtonEnabled(false);
+    ListView1->setSelectionBehavior(QAbstractItemView::SelectRows);
+    ListView1->setSelectionMode(QAbstractItemView::SingleSelection);
+    ListView1->setTextElideMode(Qt::ElideRight);
+    ListView1->setAlternatingRowColors(false);
+    ListView1->verticalHeader()->hide();
+    // Every row as high as the font needs: the view never measures rows one by one.
+    ListView1->verticalHeader()->setSectionResizeMode(QHeaderView::Fixed);
+    ListView1->verticalHeader()->setMinimumSectionSize(1);
+    ListView1->verticalHeader()->setDefaultSectionSize(ListView1->fontMetrics().height());
+    QHeaderView* columns = ListView1->horizontalHeader();
+    columns->setDefaultAlignment(Qt::AlignLeft | Qt::AlignVCenter);
+    columns->setHighlightSections(false);
+    columns->setStretchLastSection(true);
+    columns->setSectionsMovable(true);
     ListView1->setEditTriggers(QAbstractItemView::SelectedClicked |
                                QAbstractItemView::EditKeyPressed);
     ListView1->setColumnWidth(0, 100);
@@ -747,35 +761,39 @@ void TSearchForm::BitBtn1Click() {
         resize(width(), isMaximized() ? screenHeight() : kOpenHeight);
     }
     Timer1->start();
-    ListView1->clear();
+    m_results->clear();
     ListView1->show();
     m_stopFlag = false;
     const QString typed = ComboBox1->currentText();
     m_searchPattern = typed.isEmpty() ? std::string("*.*") : userBytes(typed);
 
     std::vector<RunItem> items;
+    std::vector<std::string> descriptions;
     items.reserve(static_cast<std::size_t>(ListBox1->count()));
     for (int i = 0; i < ListBox1->count(); ++i) {
         items.push_back(RunItem{ListBox1->item(i)->isSelected(),
                                 m_catalogPaths[static_cast<std::size_t>(i)],
                                 m_descriptions[static_cast<std::size_t>(i)]});
+        descriptions.push_back(m_descriptions[static_cast<std::size_t>(i)]);
     }
+    m_results->startRun(std::move(descriptions));
     RunHost host(*this);
     for (std::size_t i = 0; i < items.size(); ++i) {
         if (items[i].marked) {
-            StatusPanel1->setText(QStringLiteral("Durchsuche CD '") +
-                                  displayText(items[i].description) + QStringLiteral("' ..."));
+            setRunStatus(QStringLiteral("Durchsuche CD '") + displayText(items[i].description) +
+                         QStringLiteral("' ..."));
+            host.setCatalogue(static_cast<std::uint32_t>(i));
             ScanCD(items[i], host);
-            flushRows();
         }
         if (i + 1 == items.size() || m_stopFlag)
             break;
     }
 
     Timer1->stop();
+    flushRows();
     StatusPanel0->setText(kVersionText);
     const QString count =
-        QString::number(ListView1->topLevelItemCount()) + QStringLiteral(" Datei(en) gefunden");
+        QString::number(m_results->rowCount()) + QStringLiteral(" Datei(en) gefunden");
     StatusPanel1->setText(count);
     setHint(this, count);
     if (!typed.isEmpty())
@@ -794,11 +812,16 @@ void TSearchForm::ScanCD(const RunItem& item, RunHost& host) {
 }
 
 void TSearchForm::flushRows() {
-    if (m_pendingRows.empty())
-        return;
-    QList<QTreeWidgetItem*> rows(m_pendingRows.begin(), m_pendingRows.end());
-    m_pendingRows.clear();
-    ListView1->addTopLevelItems(rows);
+    m_results->publishRows();
+    if (m_statusPending) {
+        m_statusPending = false;
+        StatusPanel1->setText(m_pendingStatus);
+    }
+}
+
+void TSearchForm::setRunStatus(QString text) {
+    m_pendingStatus = std::move(text);
+    m_statusPending = true;
 }
 
 bool TSearchForm::searchInZip() const {
@@ -821,7 +844,7 @@ void TSearchForm::BitBtn3Click() {
     applySizeLimits();
     m_sounds.play(Clip::Open);
     resize(width(), kClosedHeight);
-    ListView1->clear();
+    m_results->clear();
     PageControl1->setEnabled(true);
     // The button follows the marks, as after any other change of them.
     setSearchButtonEnabled(markedCount() > 0);

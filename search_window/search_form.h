@@ -23,8 +23,7 @@ class QPushButton;
 class QTabWidget;
 class QTimer;
 class QToolButton;
-class QTreeWidget;
-class QTreeWidgetItem;
+class QTableView;
 
 namespace korvanex {
 class DialogSounds;
@@ -32,6 +31,7 @@ class TextEditorLauncher;
 }  // namespace korvanex
 
 class TAboutForm;
+class ResultModel;
 
 // The main window: pattern box, catalogue list, search run with its result list, the
 // catalogue list commands, the options page and the way to the read-CD window, the notes and
@@ -72,6 +72,8 @@ public:
     const std::vector<std::string>& catalogPaths() const { return m_catalogPaths; }
     const std::vector<std::string>& entryNumbers() const { return m_entryNumbers; }
     bool searchInZip() const;
+    // The rows of the result list, for the view and for commands that read them.
+    ResultModel* resultModel() const { return m_results; }
     QString statusText(int panel) const;
     // Full path of the settings file in the program folder.
     static std::string settingsFilePath();
@@ -124,7 +126,7 @@ public:
     QLabel* Image1;
     QLabel* Image2;
     QLabel* Image3;
-    QTreeWidget* ListView1;
+    QTableView* ListView1;  // a view over resultModel()
     QLabel* StatusPanel0;
     QLabel* StatusPanel1;
     QTimer* Timer1;
@@ -168,7 +170,10 @@ private:
     int screenHeight() const;
     // Runs the reader over one catalogue of the run.
     void ScanCD(const RunItem& item, RunHost& host);
+    // Shows the rows and the status text that the run produced since the last events.
     void flushRows();
+    // Status panel 1's text during a run: set when the events next run, not per catalogue.
+    void setRunStatus(QString text);
     void setSearchButtonEnabled(bool on);
     // Marks or unmarks items without running the click rule.
     void setMarked(int index, bool marked);
@@ -198,5 +203,7 @@ private:
     int m_animationPhase = 1;
     std::string m_searchPattern;
     korvanex::EventPump m_pump;
-    std::vector<QTreeWidgetItem*> m_pendingRows;
+    ResultModel* m_results = nullptr;
+    QString m_pendingStatus;
+    bool m_statusPending = false;
 };

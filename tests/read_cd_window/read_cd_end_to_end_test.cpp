@@ -8,6 +8,7 @@
 #include <QListWidget>
 #include <QTest>
 #include <QTimer>
+#include <QTableView>
 #include <QTreeWidget>
 
 #include <functional>
@@ -192,11 +193,11 @@ TEST(ReadCdEndToEnd, MountScanSaveUnmountAndSearch) {
     // The disc is gone; its catalogue still finds its files.
     form.ComboBox1->setCurrentText("katalog*");
     QTest::mouseClick(form.BitBtn1, Qt::LeftButton);
-    ASSERT_EQ(form.ListView1->topLevelItemCount(), 1);
-    const QTreeWidgetItem* row = form.ListView1->topLevelItem(0);
-    EXPECT_EQ(row->text(0), "katalog.pdf");
-    EXPECT_EQ(row->text(1), "MYDISC");
-    EXPECT_EQ(row->text(2), QString::fromStdString(drive + "DATEN\\"));
+    const QAbstractItemModel* rows = form.ListView1->model();
+    ASSERT_EQ(rows->rowCount(), 1);
+    EXPECT_EQ(rows->index(0, 0).data().toString(), "katalog.pdf");
+    EXPECT_EQ(rows->index(0, 1).data().toString(), "MYDISC");
+    EXPECT_EQ(rows->index(0, 2).data().toString(), QString::fromStdString(drive + "DATEN\\"));
     setDialogs(nullptr);
 }
 

@@ -3,7 +3,7 @@
 #include "platform/fs/program_folder.h"
 
 #include <QListWidget>
-#include <QTreeWidget>
+#include <QTableView>
 
 #include <sys/stat.h>
 #include <fstream>
@@ -115,9 +115,10 @@ void SearchWindowTest::mark(const std::vector<int>& indices) {
 
 std::vector<std::vector<QString>> SearchWindowTest::resultRows() const {
     std::vector<std::vector<QString>> rows;
-    for (int i = 0; i < form->ListView1->topLevelItemCount(); ++i) {
-        const QTreeWidgetItem* item = form->ListView1->topLevelItem(i);
-        rows.push_back({item->text(0), item->text(1), item->text(2)});
+    const QAbstractItemModel* model = form->ListView1->model();
+    for (int i = 0; i < model->rowCount(); ++i) {
+        rows.push_back({model->index(i, 0).data().toString(), model->index(i, 1).data().toString(),
+                        model->index(i, 2).data().toString()});
     }
     return rows;
 }

@@ -13,7 +13,7 @@
 #include <QStatusBar>
 #include <QTabWidget>
 #include <QTest>
-#include <QTreeWidget>
+#include <QTableView>
 
 namespace korvanex::uitest {
 namespace {

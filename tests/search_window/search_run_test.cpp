@@ -10,7 +10,8 @@
 #include <QTest>
 #include <QTimer>
 #include <QToolButton>
-#include <QTreeWidget>
+#include <QAbstractItemModel>
+#include <QTableView>
 
 #include "platform/ui/application.h"
 
@@ -101,7 +102,7 @@ TEST_F(SearchRun, PatternIsTakenAsTypedAndEmptyMeansStarDotStar) {
         w.ComboBox1->setEditText(row.typed);
         w.BitBtn1Click();
         EXPECT_EQ(w.searchPattern(), row.pattern);
-        EXPECT_EQ(w.ListView1->topLevelItemCount(), row.hits) << row.typed;
+        EXPECT_EQ(w.ListView1->model()->rowCount(), row.hits) << row.typed;
         w.BitBtn3Click();
     }
 }
@@ -144,7 +145,7 @@ TEST_F(SearchRun, EscapeDuringTheFirstOfThreeStopsAfterTheCurrentLine) {
     EXPECT_TRUE(pressed);
     EXPECT_TRUE(dialogs.boxes.empty()) << "no further catalogue was opened";
     EXPECT_FALSE(statusTexts.contains("Durchsuche CD 'Zwei' ..."));
-    const int hits = w.ListView1->topLevelItemCount();
+    const int hits = w.ListView1->model()->rowCount();
     EXPECT_GE(hits, 1);
     EXPECT_LT(hits, 2000);
     EXPECT_EQ(w.statusText(1), QString::number(hits) + " Datei(en) gefunden");
@@ -159,7 +160,7 @@ TEST_F(SearchRun, EscapeWithoutASearchSetsTheFlagAndTheNextRunClearsIt) {
     EXPECT_TRUE(w.stopFlag());
     w.BitBtn1Click();
     EXPECT_FALSE(w.stopFlag());
-    EXPECT_EQ(w.ListView1->topLevelItemCount(), 14);
+    EXPECT_EQ(w.ListView1->model()->rowCount(), 14);
 }
 
 TEST_F(SearchRun, EnterStartsOneSearchOnlyWhileTheSearchButtonIsEnabled) {
@@ -167,7 +168,7 @@ TEST_F(SearchRun, EnterStartsOneSearchOnlyWhileTheSearchButtonIsEnabled) {
     TSearchForm& w = openWindow();
     w.ComboBox1->setEditText("*.txt");
     QTest::keyClick(w.ComboBox1->lineEdit(), Qt::Key_Return);
-    EXPECT_EQ(w.ListView1->topLevelItemCount(), 3);
+    EXPECT_EQ(w.ListView1->model()->rowCount(), 3);
     EXPECT_EQ(w.ComboBox1->count(), 1) << "one Enter, one search";
 
     w.BitBtn3Click();
@@ -175,19 +176,19 @@ TEST_F(SearchRun, EnterStartsOneSearchOnlyWhileTheSearchButtonIsEnabled) {
     ASSERT_FALSE(w.BitBtn1->isEnabled());
     QTest::keyClick(w.ComboBox1->lineEdit(), Qt::Key_Return);
     EXPECT_EQ(w.ComboBox1->count(), 1);
-    EXPECT_FALSE(w.ListView1->topLevelItemCount());
+    EXPECT_FALSE(w.ListView1->model()->rowCount());
 }
 
 TEST_F(SearchRun, CollapseClosesTheAreaAndGivesThePagesBack) {
     registerCatalogues({"Eins"}, kExampleDisc);
     TSearchForm& w = openWindow();
     w.BitBtn1Click();
-    ASSERT_EQ(w.ListView1->topLevelItemCount(), 7);
+    ASSERT_EQ(w.ListView1->model()->rowCount(), 7);
     w.BitBtn3->click();
     EXPECT_FALSE(w.BitBtn3->isVisible());
     EXPECT_EQ(w.height(), 266);
     EXPECT_EQ(w.maximumHeight(), 266);
-    EXPECT_EQ(w.ListView1->topLevelItemCount(), 0);
+    EXPECT_EQ(w.ListView1->model()->rowCount(), 0);
     EXPECT_TRUE(w.PageControl1->isEnabled());
     EXPECT_TRUE(w.BitBtn1->isEnabled());
     EXPECT_EQ(w.statusText(1), "");

@@ -6,7 +6,7 @@
 #include <QMouseEvent>
 #include <QPushButton>
 #include <QTest>
-#include <QTreeWidget>
+#include <QTableView>
 #include <QtEndian>
 
 #include "platform/ui/application.h"

@@ -1,0 +1,72 @@
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+#include <memory>
+#include <string_view>
+#include <unordered_map>
+#include <vector>
+
+namespace korvanex {
+
+// The hits of one search run in compact form: per row the name as the catalogue holds it, the
+// index of its catalogue in the run's list and its folder, stored once for all rows that share
+// it. A row costs 16 bytes plus its name; rows are kept in large blocks that clear() hands back
+// to the system whole, so a list of millions of rows goes in a fraction of a second.
+class ResultList {
+public:
+    ResultList();
+    ~ResultList();
+    ResultList(const ResultList&) = delete;
+    ResultList& operator=(const ResultList&) = delete;
+
+    // Appends a row. The bytes are copied; `name` longer than kMaxName is cut there.
+    void append(std::uint32_t catalogue, std::string_view name, std::string_view folder);
+
+    std::size_t size() const { return m_size; }
+    bool empty() const { return m_size == 0; }
+
+    // The parts of row `row` (< size()). The views stay valid until clear().
+    std::string_view name(std::size_t row) const;
+    std::uint32_t catalogue(std::size_t row) const { return at(row).catalogue; }
+    std::string_view folder(std::size_t row) const;
+
+    // Distinct folders among the rows.
+    std::size_t folderCount() const { return m_folders.size(); }
+
+    // Drops every row and returns the blocks that held them to the system; no work per row.
+    void clear();
+
+    // Bytes taken from the system for rows, names and folders (blocks as mapped, not touched).
+    std::size_t reservedBytes() const;
+
+    static constexpr std::size_t kMaxName = 1 << 20;
+
+private:
+    struct Row {
+        std::uint64_t name;  // offset into the byte blocks << 21 | length
+        std::uint32_t catalogue;
+        std::uint32_t folder;
+    };
+    struct Bytes;  // an arena of byte blocks
+
+    const Row& at(std::size_t row) const {
+        return m_rowBlocks[row >> kRowBlockShift][row & (kRowsPerBlock - 1)];
+    }
+    std::uint32_t internFolder(std::string_view folder);
+
+    static constexpr unsigned kRowBlockShift = 16;
+    static constexpr std::size_t kRowsPerBlock = std::size_t{1} << kRowBlockShift;
+
+    std::vector<Row*> m_rowBlocks;
+    std::size_t m_size = 0;
+    std::unique_ptr<Bytes> m_names;
+    std::unique_ptr<Bytes> m_folderBytes;
+    std::vector<std::uint64_t> m_folders;
+    std::unordered_map<std::string_view, std::uint32_t> m_folderIndex;
+    // The folder of the last row: most rows follow one of the same folder.
+    std::uint32_t m_lastFolder = 0;
+    bool m_haveLastFolder = false;
+};
+
+}  // namespace korvanex

@@ -1,0 +1,118 @@
+#include "search_window/result_model.h"
+
+#include "platform/ui/text_codec.h"
+
+#include <algorithm>
+#include <climits>
+
+using korvanex::displayText;
+
+ResultModel::ResultModel(QObject* parent) : QAbstractTableModel(parent) {}
+
+void ResultModel::startRun(std::vector<std::string> catalogueDescriptions) {
+    clear();
+    m_catalogues = std::move(catalogueDescriptions);
+}
+
+void ResultModel::addRow(std::uint32_t catalogue, std::string_view name, std::string_view folder) {
+    // A view counts rows in int; hits beyond that are not kept.
+    if (m_rows.size() < static_cast<std::size_t>(INT_MAX))
+        m_rows.append(catalogue, name, folder);
+}
+
+void ResultModel::publishRows() {
+    const int total = static_cast<int>(m_rows.size());
+    if (total == m_published)
+        return;
+    beginInsertRows(QModelIndex(), m_published, total - 1);
+    m_published = total;
+    endInsertRows();
+}
+
+void ResultModel::clear() {
+    beginResetModel();
+    m_rows.clear();
+    m_published = 0;
+    m_edits.clear();
+    m_edits.squeeze();
+    endResetModel();
+}
+
+int ResultModel::rowCount(const QModelIndex& parent) const {
+    return parent.isValid() ? 0 : m_published;
+}
+
+int ResultModel::columnCount(const QModelIndex& parent) const {
+    return parent.isValid() ? 0 : ColumnCount;
+}
+
+std::string_view ResultModel::nameBytes(int row) const {
+    return m_rows.name(static_cast<std::size_t>(row));
+}
+
+std::uint32_t ResultModel::catalogueIndex(int row) const {
+    return m_rows.catalogue(static_cast<std::size_t>(row));
+}
+
+const std::string& ResultModel::catalogueDescription(int row) const {
+    return m_catalogues[catalogueIndex(row)];
+}
+
+std::string_view ResultModel::folderBytes(int row) const {
+    return m_rows.folder(static_cast<std::size_t>(row));
+}
+
+QString ResultModel::text(int row, int column) const {
+    if (!m_edits.isEmpty()) {
+        const auto edited = m_edits.constFind(qint64(row) * ColumnCount + column);
+        if (edited != m_edits.constEnd())
+            return *edited;
+    }
+    switch (column) {
+        case NameColumn:
+            return displayText(std::string(nameBytes(row)));
+        case CatalogueColumn:
+            return displayText(catalogueDescription(row));
+        case FolderColumn:
+            return displayText(std::string(folderBytes(row)));
+        default:
+            return QString();
+    }
+}
+
+QVariant ResultModel::data(const QModelIndex& index, int role) const {
+    if (!index.isValid() || index.row() >= m_published)
+        return QVariant();
+    if (role != Qt::DisplayRole && role != Qt::EditRole)
+        return QVariant();
+    return text(index.row(), index.column());
+}
+
+QVariant ResultModel::headerData(int section, Qt::Orientation orientation, int role) const {
+    if (orientation != Qt::Horizontal || role != Qt::DisplayRole)
+        return QAbstractTableModel::headerData(section, orientation, role);
+    switch (section) {
+        case NameColumn:
+            return QStringLiteral("Dateiname");
+        case CatalogueColumn:
+            return QStringLiteral("CD-ROM");
+        case FolderColumn:
+            return QStringLiteral("In Ordner");
+        default:
+            return QVariant();
+    }
+}
+
+Qt::ItemFlags ResultModel::flags(const QModelIndex& index) const {
+    if (!index.isValid())
+        return Qt::NoItemFlags;
+    return Qt::ItemIsSelectable | Qt::ItemIsEnabled | Qt::ItemIsEditable | Qt::ItemNeverHasChildren;
+}
+
+bool ResultModel::setData(const QModelIndex& index, const QVariant& value, int role) {
+    if (!index.isValid() || index.row() >= m_published || role != Qt::EditRole)
+        return false;
+    m_edits.insert(qint64(index.row()) * ColumnCount + index.column(), value.toString());
+    emit dataChanged(index, index, {Qt::DisplayRole, Qt::EditRole});
+    return true;
+}

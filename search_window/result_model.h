@@ -1,0 +1,66 @@
+#pragma once
+
+#include "catalogue/result_list.h"
+
+#include <QAbstractTableModel>
+#include <QHash>
+
+#include <cstdint>
+#include <string>
+#include <string_view>
+#include <vector>
+
+// The search window's result list: one row per hit with the columns "Dateiname", "CD-ROM" and
+// "In Ordner". Rows are held compactly (see ResultList); their texts are made only when a view
+// asks for them. A run appends rows with addRow(), which the views see at the next
+// publishRows(), so that they lay out once per batch rather than once per row.
+class ResultModel : public QAbstractTableModel {
+    Q_OBJECT
+public:
+    enum Column { NameColumn = 0, CatalogueColumn = 1, FolderColumn = 2, ColumnCount = 3 };
+
+    explicit ResultModel(QObject* parent = nullptr);
+
+    // Empties the list (see clear()) and takes the descriptions of the run's catalogues: a
+    // row's catalogue index points into them.
+    void startRun(std::vector<std::string> catalogueDescriptions);
+    // Appends a row of catalogue `catalogue` (< the number given to startRun); views see it at
+    // the next publishRows(). Bytes as the catalogue holds them.
+    void addRow(std::uint32_t catalogue, std::string_view name, std::string_view folder);
+    // Shows the views every row added since the last call, as one insertion.
+    void publishRows();
+    // Drops every row, published or not, and gives their memory back; no work per row.
+    void clear();
+
+    // Reading the rows, for the views and for exports. `row` < rowCount(); a row still waiting
+    // for publishRows() cannot be read.
+    int rowCount(const QModelIndex& parent = QModelIndex()) const override;
+    // The file name, as the catalogue holds it.
+    std::string_view nameBytes(int row) const;
+    // The catalogue's index in the run's list and its description, as the register holds it.
+    std::uint32_t catalogueIndex(int row) const;
+    const std::string& catalogueDescription(int row) const;
+    // The folder on the disc (for an archive member, the archive's path), as stored.
+    std::string_view folderBytes(int row) const;
+    // The text a cell shows: the stored bytes by the display rule, or what the user typed
+    // over it in place.
+    QString text(int row, int column) const;
+
+    // Rows added, published or not.
+    std::size_t addedRows() const { return m_rows.size(); }
+
+    int columnCount(const QModelIndex& parent = QModelIndex()) const override;
+    QVariant data(const QModelIndex& index, int role = Qt::DisplayRole) const override;
+    QVariant headerData(int section, Qt::Orientation orientation,
+                        int role = Qt::DisplayRole) const override;
+    Qt::ItemFlags flags(const QModelIndex& index) const override;
+    // An edit in place changes only the text shown in that cell.
+    bool setData(const QModelIndex& index, const QVariant& value, int role = Qt::EditRole) override;
+
+private:
+    korvanex::ResultList m_rows;
+    std::vector<std::string> m_catalogues;
+    int m_published = 0;
+    // Texts typed over cells, by row * ColumnCount + column; few, if any.
+    QHash<qint64, QString> m_edits;
+};
