@@ -1,5 +1,6 @@
 #include "read_cd_window/drive_combo_box.h"
 
+#include <QAbstractItemView>
 #include <QCursor>
 #include <QIcon>
 
@@ -84,8 +85,12 @@ void TChangeAwareDriveComboBox::FillDriveEntries() {
     auto cased = [upper](const std::string& text) {
         return upper ? toUpperAscii(text) : toLowerAscii(text);
     };
+    if (view() != nullptr && view()->isVisible()) {
+        hidePopup();
+    }
     clear();
-    for (const Drive& drive : driveTable().drives()) {
+    m_filledFrom = driveTable().drives();
+    for (const Drive& drive : m_filledFrom) {
         const char* picture = pictureOf(drive.type);
         if (picture == nullptr) {
             continue;
@@ -100,6 +105,28 @@ void TChangeAwareDriveComboBox::FillDriveEntries() {
     }
     // The first entry added becomes selected by itself; the list starts without a selection.
     setCurrentIndex(-1);
+}
+
+std::optional<Drive> TChangeAwareDriveComboBox::listedDrive(char letter) const {
+    for (const Drive& drive : m_filledFrom) {
+        if (sameLetter(drive.letter, letter)) {
+            return drive;
+        }
+    }
+    return std::nullopt;
+}
+
+bool TChangeAwareDriveComboBox::catchUp() {
+    const std::vector<Drive> now = driveTable().drives();
+    bool same = now.size() == m_filledFrom.size();
+    for (std::size_t i = 0; same && i < now.size(); ++i) {
+        same = isSameMedium(now[i], m_filledFrom[i]);
+    }
+    if (same) {
+        return false;
+    }
+    DeviceChangeHook(kDeviceChangeMessage, kDeviceArrival);
+    return true;
 }
 
 void TChangeAwareDriveComboBox::SelectDriveLetter(char letter) {

@@ -3,6 +3,10 @@
 #include <QComboBox>
 
 #include <cstdint>
+#include <optional>
+#include <vector>
+
+#include "platform/drives/drive_table.h"
 
 namespace korvanex {
 
@@ -31,8 +35,17 @@ public:
     // Empties the entries and fills them from the drive table in letter order: removable
     // "A:", fixed, CD-ROM and RAM disk "C: [LABEL]", network "N: name" (or "[LABEL]" without
     // one); no entry for drives of unknown type or without root folder. Afterwards nothing
-    // is selected. Sends no change notification.
+    // is selected. Sends no change notification. An open drop-down is closed first, so no
+    // stale list stays on the screen.
     void FillDriveEntries();
+
+    // The drive as the table held it when the entries were last filled, for the entry of
+    // `letter` (either case); nothing when the fill found no such drive.
+    std::optional<Drive> listedDrive(char letter) const;
+    // When the drive table differs from the one the entries were filled from (it changed
+    // while the list was not hooked), rebuilds the list as a device-change message would.
+    // True when it did.
+    bool catchUp();
 
     // Nothing at all when an entry is selected and `letter` is CurrentDrive (case ignored).
     // Otherwise CurrentDrive becomes `letter`, the first entry "letter:" is selected (the
@@ -69,6 +82,7 @@ private:
 
     TTextCase m_textCase;
     char m_currentDrive = 'c';
+    std::vector<Drive> m_filledFrom;  // the drive table of the last fill
 };
 
 }  // namespace korvanex

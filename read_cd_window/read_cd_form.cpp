@@ -28,9 +28,9 @@
 #include "platform/ui/dialogs.h"
 #include "platform/ui/event_pump.h"
 #include "platform/ui/text_codec.h"
-#include "read_cd_window/drive_combo_box.h"
 #include "read_cd_window/bit_btn.h"
 #include "read_cd_window/catalogue_name.h"
+#include "read_cd_window/drive_combo_box.h"
 #include "register/archive_register.h"
 
 namespace korvanex {
@@ -376,6 +376,8 @@ void TArchiveCD::CDOnly() {
         app->setHintHandler([this] { DisplayHint2(); });
     }
     DriveComboBox1->HookDeviceChange();
+    // Changes while the window was hidden reached no hook: the list catches up on them.
+    DriveComboBox1->catchUp();
     Panel3->setEnabled(true);
 }
 
@@ -431,9 +433,13 @@ void TArchiveCD::scanDisc() {
     m_state.currentNode = kNoNode;
     m_state.zipOption = SpeedButton1->isChecked();
 
+    // The drive the list showed, at its root of this moment; when it is gone, whatever holds
+    // its letter now is another drive, and the letter is read as a drive without a medium.
     const std::string drive = entry.left(2).toStdString();
+    const std::optional<Drive> listed = DriveComboBox1->listedDrive(drive[0]);
     const std::optional<Drive> found = driveTable().drive(drive[0]);
-    const std::string root = found ? found->root : std::string();
+    const bool same = listed && found && isSameDrive(*listed, *found);
+    const std::string root = same ? found->root : std::string();
     PosixFolderEnumerator folders;
     DriveScanner scanner(m_state, *m_host, folders);
     auto endOfScan = [this, &focused] {

@@ -17,6 +17,18 @@ DriveTable* g_replacement = nullptr;
 
 }  // namespace
 
+bool isSameDrive(const Drive& a, const Drive& b) {
+    if (a.letter != b.letter || a.type != b.type || a.identity != b.identity) {
+        return false;
+    }
+    return !a.identity.empty() || a.root == b.root;
+}
+
+bool isSameMedium(const Drive& a, const Drive& b) {
+    return isSameDrive(a, b) && a.root == b.root && a.label == b.label && a.mountId == b.mountId &&
+           a.networkName == b.networkName;
+}
+
 std::optional<Drive> DriveTable::drive(char letter) {
     for (Drive& drive : drives()) {
         if (drive.letter == upper(letter)) {

@@ -25,7 +25,19 @@ struct Drive {
     std::string root;         // native mount point; empty when no medium is mounted
     std::string label;        // volume label as read; empty when none
     std::string networkName;  // network drives: the mount source
+    // What the letter stands for, so that a drive is told from another that later took its
+    // letter: an optical drive's device name, a mount's source and mount point. Empty in
+    // tables that do not say; the root then stands for it.
+    std::string identity;
+    // The mount that holds the medium (its mount id); another value at the same drive is
+    // another medium. 0 when no medium is mounted or the table does not say.
+    int mountId = 0;
 };
+
+// True when `a` and `b` are the same drive of the same letter (its medium may differ).
+bool isSameDrive(const Drive& a, const Drive& b);
+// True when `a` and `b` are the same drive holding the same medium under the same label.
+bool isSameMedium(const Drive& a, const Drive& b);
 
 // The drive letters of this machine: C: is "/", optical drives and mounted disc images are
 // CD-ROM drives, then the user-visible mounts. Built from /proc/self/mountinfo and sysfs by

@@ -6,7 +6,6 @@
 #include <QSocketNotifier>
 
 #include <cerrno>
-#include <cstring>
 
 #include "platform/drives/mount_table.h"
 
@@ -38,11 +37,17 @@ struct MediaWatcher::Udev {
     std::unique_ptr<QSocketNotifier> notifier;
 };
 
-MediaWatcher::MediaWatcher(Sender send, std::string mountInfoPath, bool watchUdev, QObject* parent)
+MediaWatcher::MediaWatcher(Sender send, DriveTable* drives, std::string mountInfoPath,
+                           bool watchUdev, QObject* parent)
     : QObject(parent),
       m_send(std::move(send)),
       m_mountInfoPath(std::move(mountInfoPath)),
-      m_watchUdev(watchUdev) {}
+      m_watchUdev(watchUdev),
+      m_table(drives) {}
+
+DriveTable& MediaWatcher::table() const {
+    return m_table != nullptr ? *m_table : driveTable();
+}
 
 MediaWatcher::~MediaWatcher() {
     m_mountNotifier.reset();
@@ -60,21 +65,60 @@ bool MediaWatcher::start() {
     if (m_mountInfoFd < 0) {
         return false;
     }
-    m_mounts = readMounts();
+    m_drives = table().drives();
     // The mount table is always readable; a change shows as an exceptional condition
     // (POLLPRI), so a Read notifier would fire without pause.
     m_mountNotifier = std::make_unique<QSocketNotifier>(m_mountInfoFd, QSocketNotifier::Exception);
-    connect(m_mountNotifier.get(), &QSocketNotifier::activated, this, &MediaWatcher::checkMounts);
+    connect(m_mountNotifier.get(), &QSocketNotifier::activated, this, &MediaWatcher::checkDrives);
     if (m_watchUdev) {
         startUdev();
     }
     return true;
 }
 
-std::set<std::string> MediaWatcher::readMounts() {
-    std::string text;
-    if (m_mountInfoFd >= 0 && ::lseek(m_mountInfoFd, 0, SEEK_SET) == 0) {
+namespace {
+
+const Drive* withLetter(const std::vector<Drive>& drives, char letter) {
+    for (const Drive& drive : drives) {
+        if (drive.letter == letter) {
+            return &drive;
+        }
+    }
+    return nullptr;
+}
+
+// The messages that turn the table `before` into `now`: removals, then arrivals.
+std::vector<std::uintptr_t> changesBetween(const std::vector<Drive>& before,
+                                           const std::vector<Drive>& now) {
+    std::vector<std::uintptr_t> removals;
+    std::vector<std::uintptr_t> arrivals;
+    for (const Drive& old : before) {
+        const Drive* current = withLetter(now, old.letter);
+        if (current == nullptr || !isSameDrive(old, *current)) {
+            removals.push_back(kRemoval);  // the drive went (another may hold its letter)
+        } else if (!isSameMedium(old, *current) && !old.root.empty()) {
+            removals.push_back(kRemoval);  // its medium went or was exchanged
+        }
+    }
+    for (const Drive& drive : now) {
+        const Drive* old = withLetter(before, drive.letter);
+        if (old == nullptr || !isSameDrive(*old, drive)) {
+            arrivals.push_back(kArrival);
+        } else if (!isSameMedium(*old, drive) && (!drive.root.empty() || old->root.empty())) {
+            arrivals.push_back(kArrival);  // a medium came, or the label changed
+        }
+    }
+    removals.insert(removals.end(), arrivals.begin(), arrivals.end());
+    return removals;
+}
+
+}  // namespace
+
+void MediaWatcher::checkDrives() {
+    if (m_mountInfoFd >= 0) {
+        // Reading the file to its end acknowledges the change, so poll waits for the next.
         char buffer[8192];
+        ::lseek(m_mountInfoFd, 0, SEEK_SET);
         for (;;) {
             const ssize_t n = ::read(m_mountInfoFd, buffer, sizeof buffer);
             if (n < 0 && errno == EINTR) {
@@ -83,31 +127,11 @@ std::set<std::string> MediaWatcher::readMounts() {
             if (n <= 0) {
                 break;
             }
-            text.append(buffer, static_cast<std::size_t>(n));
         }
     }
-    std::set<std::string> mounts;
-    for (const MountEntry& mount : parseMountInfo(text)) {
-        // The mount id tells a new medium at the same place from the one before.
-        mounts.insert(std::to_string(mount.id) + '\n' + mount.mountPoint + '\n' + mount.source);
-    }
-    return mounts;
-}
-
-void MediaWatcher::checkMounts() {
-    std::set<std::string> now = readMounts();
-    std::vector<std::uintptr_t> events;
-    for (const std::string& mount : m_mounts) {
-        if (now.count(mount) == 0) {
-            events.push_back(kRemoval);
-        }
-    }
-    for (const std::string& mount : now) {
-        if (m_mounts.count(mount) == 0) {
-            events.push_back(kArrival);
-        }
-    }
-    m_mounts = std::move(now);
+    std::vector<Drive> now = table().drives();
+    const std::vector<std::uintptr_t> events = changesBetween(m_drives, now);
+    m_drives = std::move(now);
     // Sent after the state is up to date: a receiver may run the event loop.
     for (std::uintptr_t event : events) {
         m_send(kDeviceChange, event);
@@ -146,23 +170,10 @@ void MediaWatcher::readUdevEvent() {
     if (device == nullptr) {
         return;
     }
-    const char* action = udev_device_get_action(device);
-    const char* name = udev_device_get_sysname(device);
-    std::uintptr_t event = 0;
-    if (action != nullptr && std::strcmp(action, "add") == 0) {
-        event = kArrival;
-    } else if (action != nullptr && std::strcmp(action, "remove") == 0) {
-        event = kRemoval;
-    } else if (action != nullptr && std::strcmp(action, "change") == 0 && name != nullptr &&
-               std::strncmp(name, "sr", 2) == 0) {
-        // An optical drive reports media changes as "change"; ID_CDROM_MEDIA says which way.
-        const char* media = udev_device_get_property_value(device, "ID_CDROM_MEDIA");
-        event = media != nullptr && std::strcmp(media, "1") == 0 ? kArrival : kRemoval;
-    }
+    // A device that came or went, or a medium inserted or ejected, counts only as far as it
+    // changed the drive table.
     udev_device_unref(device);
-    if (event != 0) {
-        m_send(kDeviceChange, event);
-    }
+    checkDrives();
 #endif
 }
 

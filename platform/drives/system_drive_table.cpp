@@ -4,6 +4,7 @@
 #include <limits.h>
 #include <stdlib.h>
 #include <sys/stat.h>
+#include <unistd.h>
 
 #include <algorithm>
 #include <cctype>
@@ -115,6 +116,10 @@ bool isUserVisible(const MountEntry& mount) {
 
 }  // namespace
 
+bool canEnterFolder(const std::string& folder) {
+    return ::access(folder.c_str(), R_OK | X_OK) == 0;
+}
+
 SystemDriveTable::SystemDriveTable(SystemPaths paths) : m_paths(std::move(paths)) {}
 
 const std::optional<VolumeInfo>& SystemDriveTable::probed(const MountEntry& mount) {
@@ -195,26 +200,21 @@ std::vector<Drive> SystemDriveTable::drives() {
     m_probesInUse.clear();
     const std::vector<MountEntry> mounts =
         visibleMounts(parseMountInfo(readWholeFile(m_paths.mountInfo)));
-    std::vector<Drive> result;
-    std::set<int> used;  // mount ids already given a letter
-    char next = 'C';
-    auto add = [&](DriveType type, std::string root, std::string label, std::string network) {
-        if (next > 'Z') {
-            return false;
-        }
-        result.push_back(
-            Drive{next++, type, std::move(root), std::move(label), std::move(network)});
-        return true;
+    // The drives in the order in which new ones are lettered; letters come afterwards.
+    std::vector<Drive> found;
+    std::set<int> used;  // mount ids already taken by a drive
+    auto enterable = [this](const MountEntry& mount) {
+        return !m_paths.canEnter || m_paths.canEnter(mount.mountPoint);
     };
 
-    Drive rootDrive{'C', DriveType::Fixed, "/", "", ""};
+    Drive rootDrive{'C', DriveType::Fixed, "/", "", "", "/", 0};
     for (const MountEntry& mount : mounts) {
         if (mount.mountPoint == "/") {
             rootDrive.label = labelOf(mount);
+            rootDrive.mountId = mount.id;
             used.insert(mount.id);
         }
     }
-    add(rootDrive.type, rootDrive.root, rootDrive.label, "");
 
     std::vector<std::pair<int, std::string>> optical;
     for (const std::string& name : folderNames(m_paths.classBlock)) {
@@ -227,38 +227,80 @@ std::vector<Drive> SystemDriveTable::drives() {
     for (const auto& [number, name] : optical) {
         const std::string devNumbers =
             trimmed(readWholeFile(m_paths.classBlock + "/" + name + "/dev"));
-        std::string root;
-        std::string label;
+        Drive drive{'?', DriveType::CdRom, "", "", "", "optical:" + name, 0};
         for (const MountEntry& mount : mounts) {
             const std::string numbers =
                 std::to_string(mount.major) + ":" + std::to_string(mount.minor);
             if (used.count(mount.id) == 0 && (mount.source == "/dev/" + name ||
                                               (!devNumbers.empty() && numbers == devNumbers))) {
-                root = mount.mountPoint;
-                label = labelOf(mount);
                 used.insert(mount.id);
+                // A medium mounted where this user cannot enter is no medium of theirs.
+                if (enterable(mount)) {
+                    drive.root = mount.mountPoint;
+                    drive.label = labelOf(mount);
+                    drive.mountId = mount.id;
+                }
                 break;
             }
         }
-        add(DriveType::CdRom, root, label, "");
+        found.push_back(std::move(drive));
     }
 
+    auto mountDrive = [&](const MountEntry& mount, DriveType type, std::string network) {
+        return Drive{'?',
+                     type,
+                     mount.mountPoint,
+                     labelOf(mount),
+                     std::move(network),
+                     mount.source + '\n' + mount.mountPoint,
+                     mount.id};
+    };
     for (const MountEntry& mount : mounts) {
         if (used.count(mount.id) == 0 && isDiscImage(mount)) {
             used.insert(mount.id);
-            add(DriveType::CdRom, mount.mountPoint, labelOf(mount), "");
+            if (enterable(mount)) {
+                found.push_back(mountDrive(mount, DriveType::CdRom, ""));
+            }
         }
     }
-
     for (const MountEntry& mount : mounts) {
-        if (used.count(mount.id) != 0 || !isUserVisible(mount)) {
+        if (used.count(mount.id) != 0 || !isUserVisible(mount) || !enterable(mount)) {
             continue;
         }
         const DriveType type = typeOf(mount);
-        add(type, mount.mountPoint, labelOf(mount),
-            type == DriveType::Remote ? mount.source : std::string());
+        found.push_back(
+            mountDrive(mount, type, type == DriveType::Remote ? mount.source : std::string()));
     }
 
+    // A drive seen before keeps its letter; a new one takes the lowest free letter.
+    std::map<std::string, char> letters;
+    std::set<char> taken = {'C'};
+    for (Drive& drive : found) {
+        const auto before = m_letters.find(drive.identity);
+        if (before != m_letters.end() && taken.insert(before->second).second) {
+            drive.letter = before->second;
+            letters[drive.identity] = drive.letter;
+        }
+    }
+    std::vector<Drive> result = {rootDrive};
+    for (Drive& drive : found) {
+        if (drive.letter == '?') {
+            char free = 'D';
+            while (free <= 'Z' && taken.count(free) != 0) {
+                ++free;
+            }
+            if (free > 'Z') {
+                continue;  // at most C: to Z:
+            }
+            drive.letter = free;
+            taken.insert(free);
+            letters[drive.identity] = free;
+        }
+        result.push_back(std::move(drive));
+    }
+    std::sort(result.begin(), result.end(),
+              [](const Drive& a, const Drive& b) { return a.letter < b.letter; });
+    m_letters = std::move(letters);
     m_probes = m_probesInUse;  // forget the probes of mounts that are gone
     return result;
 }

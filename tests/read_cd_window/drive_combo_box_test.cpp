@@ -1,4 +1,5 @@
 #include <gtest/gtest.h>
+#include <QAbstractItemView>
 #include <QSignalSpy>
 #include <QTest>
 
@@ -188,6 +189,40 @@ TEST_F(DriveComboBoxTest, RebuildShowsTheHourglassAndGivesBackCursorAndEnabledSt
         }
         EXPECT_EQ(list.isEnabled(), row.enabled);
     }
+}
+
+TEST_F(DriveComboBoxTest, RebuildClosesAnOpenDropDown) {
+    QWidget window;
+    auto* list = new TChangeAwareDriveComboBox(&window, TTextCase::tcUpperCase);
+    window.show();
+    list->showPopup();
+    ASSERT_TRUE(list->view()->isVisible());
+    std::vector<Drive> fewer = machine();
+    fewer.erase(fewer.begin() + 2);  // D: goes
+    m_table.set(fewer);
+    list->DeviceChangeHook(0x219, 0x8004);
+    EXPECT_FALSE(list->view()->isVisible());
+    EXPECT_EQ(entries(*list).size(), 6);
+}
+
+// Changes while unhooked reach the list when it catches up; an unchanged table rebuilds nothing.
+TEST_F(DriveComboBoxTest, CatchUpRebuildsOnlyForAChangedTable) {
+    TChangeAwareDriveComboBox list(nullptr, TTextCase::tcUpperCase);
+    QSignalSpy changes(&list, &TChangeAwareDriveComboBox::Change);
+    EXPECT_FALSE(list.catchUp());
+    EXPECT_EQ(changes.count(), 0);
+
+    std::vector<Drive> ejected = machine();
+    ejected[2].root.clear();
+    ejected[2].label.clear();
+    m_table.set(ejected);
+    EXPECT_EQ(list.itemText(2), "D: [MYDISC]") << "unhooked: the entries stay";
+    EXPECT_EQ(list.listedDrive('d')->label, "MyDisc");
+    EXPECT_TRUE(list.catchUp());
+    EXPECT_EQ(changes.count(), 1);
+    EXPECT_EQ(list.itemText(2), "D: []");
+    EXPECT_EQ(list.listedDrive('D')->root, "");
+    EXPECT_FALSE(list.listedDrive('Q').has_value());
 }
 
 TEST_F(DriveComboBoxTest, HookEntriesCarryMessagesInOrderAndComeOffOneByOne) {

@@ -11,10 +11,11 @@
 #include <QTableView>
 #include <QTreeWidget>
 
+#include <sys/mount.h>
+
 #include <functional>
 #include <optional>
 
-#include "support/fuse_mount.h"
 #include "platform/drives/media_watcher.h"
 #include "platform/drives/system_drive_table.h"
 #include "platform/fs/program_folder.h"
@@ -22,12 +23,14 @@
 #include "platform/ui/sound.h"
 #include "platform/ui/text_editor.h"
 #include "read_cd_fixture.h"
+#include "read_cd_window/bit_btn.h"
 #include "read_cd_window/drive_combo_box.h"
 #include "read_cd_window/read_cd_form.h"
-#include "read_cd_window/bit_btn.h"
 #include "register/archive_register.h"
-#include "search_window/search_form.h"
 #include "search_window/dialog_sounds.h"
+#include "search_window/search_form.h"
+#include "support/drives_below.h"
+#include "support/fuse_mount.h"
 #include "support/scripted_dialogs.h"
 #include "support/temp_dir.h"
 
@@ -137,7 +140,7 @@ TEST(ReadCdEndToEnd, MountScanSaveUnmountAndSearch) {
         CloseWhenLeft guard{window};
         ASSERT_TRUE(window.isVisible());
         ASSERT_TRUE(mount.mount(dir / "disc.iso", mountPoint));
-        for (const Drive& found : SystemDriveTable().drives()) {
+        for (const Drive& found : driveTable().drives()) {
             if (found.root == mountPoint) {
                 EXPECT_EQ(found.type, DriveType::CdRom);
                 letter = found.letter;
@@ -199,6 +202,172 @@ TEST(ReadCdEndToEnd, MountScanSaveUnmountAndSearch) {
     EXPECT_EQ(rows->index(0, 1).data().toString(), "MYDISC");
     EXPECT_EQ(rows->index(0, 2).data().toString(), QString::fromStdString(drive + "DATEN\\"));
     setDialogs(nullptr);
+}
+
+// Real images mounted below one folder, seen through the real drive table restricted to that
+// folder, and the read-CD window over them, shown without blocking.
+class ReadCdMounts : public ::testing::Test {
+protected:
+    void SetUp() override {
+        const std::string reason = testing::fuseUnavailableReason();
+        if (!reason.empty()) {
+            GTEST_SKIP() << reason;
+        }
+        m_program = m_dir.mkdir("prog");
+        setProgramFolderForTesting(m_program);
+        setDialogs(&m_dialogs);
+        setDriveTable(&m_drives);
+    }
+    void TearDown() override {
+        if (m_window && m_window->isVisible()) {
+            m_window->scanState().running = false;
+            m_window->done(QDialog::Rejected);
+        }
+        m_window.reset();
+        setDriveTable(nullptr);
+        setDialogs(nullptr);
+        Application::instance()->setHintHandler(nullptr);
+    }
+
+    // An image of one file NAME.TXT with the volume label `name`.
+    std::string image(const std::string& name) {
+        m_dir.write("src_" + name + "/" + name + ".TXT", name);
+        EXPECT_TRUE(testing::makeDiscImage(m_dir / ("src_" + name), name, m_dir / (name + ".iso")));
+        return m_dir / (name + ".iso");
+    }
+    // The list's entry of the drive at `mountPoint`; empty when it has none.
+    QString entryOf(const std::string& mountPoint) {
+        for (const Drive& drive : m_drives.drives()) {
+            if (drive.root == mountPoint) {
+                return QString(QChar(drive.letter)) + ": [" + QString::fromStdString(drive.label) +
+                       "]";
+            }
+        }
+        return {};
+    }
+    TArchiveCD& window() {
+        if (!m_window) {
+            m_window = std::make_unique<TArchiveCD>();
+        }
+        return *m_window;
+    }
+    void open() {
+        window().show();
+        QCoreApplication::processEvents();
+    }
+    // Runs the event loop for a while, so the watcher sees what the mount table says.
+    static void settle() {
+        QElapsedTimer timer;
+        timer.start();
+        while (timer.elapsed() < 400) {
+            QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents, 50);
+        }
+    }
+    bool scannedLine(const std::string& text) const {
+        for (const std::string& line : m_window->scanState().lines) {
+            if (line.find(text) != std::string::npos) {
+                return true;
+            }
+        }
+        return false;
+    }
+
+    testing::TempDir m_dir;
+    std::string m_program;
+    testing::ScriptedDialogs m_dialogs;
+    testing::DrivesBelow m_drives{m_dir.path()};
+    std::unique_ptr<TArchiveCD> m_window;
+};
+
+// A mount that is no drive (a tmpfs) leaves the typed description alone, in read and in save
+// mode; a real image arriving still rebuilds the list.
+TEST_F(ReadCdMounts, MountsThatAreNoDrivesKeepTheTypedDescription) {
+    const std::string ramPoint = m_dir.mkdir("ram");
+    if (::mount("none", ramPoint.c_str(), "tmpfs", 0, nullptr) != 0) {
+        GTEST_SKIP() << "kein tmpfs-Mount moeglich (nur als root)";
+    }
+    ::umount(ramPoint.c_str());
+    testing::FuseMount a;
+    ASSERT_TRUE(a.mount(image("KVX_A"), m_dir.mkdir("mnt_a")));
+    Application* app = Application::instance();
+    MediaWatcher watcher(
+        [app](unsigned message, std::uintptr_t wParam) { app->dispatchMessage(message, wParam); });
+    ASSERT_TRUE(watcher.start());
+    open();
+    TArchiveCD& w = window();
+    ASSERT_EQ(w.Edit1->text(), "KVX_A");
+
+    w.Edit1->setText(QStringLiteral("MEINE CD"));
+    ASSERT_EQ(::mount("none", ramPoint.c_str(), "tmpfs", 0, nullptr), 0);
+    settle();
+    ::umount(ramPoint.c_str());
+    settle();
+    EXPECT_EQ(w.Edit1->text(), "MEINE CD");
+
+    QTest::mouseClick(w.BitBtn1, Qt::LeftButton);
+    ASSERT_TRUE(w.saveMode());
+    ASSERT_EQ(::mount("none", ramPoint.c_str(), "tmpfs", 0, nullptr), 0);
+    settle();
+    ::umount(ramPoint.c_str());
+    settle();
+    EXPECT_EQ(w.Edit1->text(), "MEINE CD") << "the scan is saved under the typed name";
+
+    testing::FuseMount b;
+    ASSERT_TRUE(b.mount(image("KVX_B"), m_dir.mkdir("mnt_b")));
+    const QString entryB = entryOf(m_dir / "mnt_b");
+    ASSERT_TRUE(waitUntil([&] { return entryIndex(*w.DriveComboBox1, entryB) >= 0; }));
+}
+
+// Two images; the first is read, saved and unmounted while the window is closed. Opening again
+// shows the second under its own letter, and reading scans the second's files.
+TEST_F(ReadCdMounts, UnmountingAnImageWhileClosedMovesNoOtherDrive) {
+    testing::FuseMount a;
+    testing::FuseMount b;
+    ASSERT_TRUE(a.mount(image("KVX_A"), m_dir.mkdir("mnt_a")));
+    ASSERT_TRUE(b.mount(image("KVX_B"), m_dir.mkdir("mnt_b")));
+    const QString entryA = entryOf(m_dir / "mnt_a");
+    const QString entryB = entryOf(m_dir / "mnt_b");
+    ASSERT_FALSE(entryA.isEmpty() || entryB.isEmpty());
+
+    open();
+    TArchiveCD& w = window();
+    pick(*w.DriveComboBox1, entryA);
+    ASSERT_EQ(w.Edit1->text(), "KVX_A");
+    QTest::mouseClick(w.BitBtn1, Qt::LeftButton);
+    ASSERT_TRUE(w.saveMode());
+    QTest::mouseClick(w.BitBtn1, Qt::LeftButton);
+    ASSERT_FALSE(w.isVisible());
+    ASSERT_EQ(testing::readFile(m_program + "/KVX_A.qmv").find("kvx_a.txt") != std::string::npos,
+              true);
+
+    ASSERT_TRUE(a.unmount());
+    open();
+    EXPECT_EQ(entryIndex(*w.DriveComboBox1, entryA), -1);
+    EXPECT_EQ(entryOf(m_dir / "mnt_b"), entryB) << "the second image keeps its letter";
+    EXPECT_EQ(w.DriveComboBox1->text(), entryB);
+    EXPECT_EQ(w.Edit1->text(), "KVX_B");
+    QTest::mouseClick(w.BitBtn1, Qt::LeftButton);
+    EXPECT_TRUE(scannedLine("kvx_b.txt"));
+    EXPECT_TRUE(scannedLine(entryB.left(2).toStdString()));
+}
+
+// The read scans the drive the list showed; when that image went meanwhile and another was
+// mounted, the letter is a drive without a medium, never the other image.
+TEST_F(ReadCdMounts, ReadOfADriveThatWentFindsNothing) {
+    testing::FuseMount a;
+    ASSERT_TRUE(a.mount(image("KVX_A"), m_dir.mkdir("mnt_a")));
+    open();  // no watcher: the list keeps showing the image
+    TArchiveCD& w = window();
+    const QString entryA = entryOf(m_dir / "mnt_a");
+    ASSERT_EQ(w.DriveComboBox1->text(), entryA);
+
+    ASSERT_TRUE(a.unmount());
+    testing::FuseMount c;
+    ASSERT_TRUE(c.mount(image("KVX_C"), m_dir.mkdir("mnt_c")));
+    QTest::mouseClick(w.BitBtn1, Qt::LeftButton);
+    EXPECT_FALSE(w.saveMode());
+    EXPECT_FALSE(scannedLine("kvx_c.txt"));
+    EXPECT_EQ(w.scanState().foundFiles, 0);
 }
 
 }  // namespace

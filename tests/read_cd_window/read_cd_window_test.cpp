@@ -9,10 +9,10 @@
 
 #include "catalogue/format.h"
 #include "catalogue/text.h"
-#include "support/fuse_mount.h"
 #include "platform/fs/case_path.h"
 #include "read_cd_fixture.h"
 #include "read_cd_window/drive_combo_box.h"
+#include "support/fuse_mount.h"
 
 namespace korvanex {
 namespace {
@@ -436,8 +436,8 @@ TEST_F(ReadCdWindowTest, OpeningsLeaveNoHookBehindAndCloseKeepsDescriptionAndHin
     EXPECT_FALSE(w.isVisible());
     EXPECT_TRUE(registered().empty());
 
-    // While closed, media changes do not touch the list.
-    setDiscs({{'D', "disc2", "Andere"}});
+    // While closed, messages do not touch the list; with the drives unchanged, the next
+    // opening keeps list and description.
     Application::instance()->dispatchMessage(kDeviceChangeMessage, kDeviceArrival);
     open();
     EXPECT_EQ(w.DriveComboBox1->text(), "D: [MYDISC]");
@@ -448,6 +448,15 @@ TEST_F(ReadCdWindowTest, OpeningsLeaveNoHookBehindAndCloseKeepsDescriptionAndHin
     EXPECT_EQ(hintOf(w.BitBtn1), "Einlesen der CD-Dateistruktur");
     EXPECT_TRUE(w.Panel3->isEnabled());
     EXPECT_TRUE(w.DriveComboBox1->isEnabled());
+
+    // A disc exchanged while the window was closed shows when it opens again.
+    click(w.BitBtn2);
+    setDiscs({{'D', "disc2", "Andere"}});
+    Application::instance()->dispatchMessage(kDeviceChangeMessage, kDeviceArrival);
+    EXPECT_EQ(w.DriveComboBox1->text(), "D: [MYDISC]");
+    open();
+    EXPECT_EQ(w.DriveComboBox1->text(), "D: [ANDERE]");
+    EXPECT_EQ(w.Edit1->text(), "ANDERE");
 }
 
 TEST_F(ReadCdWindowTest, HintsGoToTheStatusBarWhileOpenAndBackOnClose) {

@@ -77,8 +77,11 @@ public:
     ~FuseMount() { unmount(); }
 
     // Mounts isoPath at mountPoint (which must exist) and waits until the mount table shows it.
-    bool mount(const std::string& isoPath, const std::string& mountPoint) {
-        if (runProgram({"fuseiso", "-n", isoPath, mountPoint, "-o", "fsname=" + isoPath}) != 0) {
+    // options: more FUSE options, such as "allow_other".
+    bool mount(const std::string& isoPath, const std::string& mountPoint,
+               const std::string& options = "") {
+        const std::string all = "fsname=" + isoPath + (options.empty() ? "" : "," + options);
+        if (runProgram({"fuseiso", "-n", isoPath, mountPoint, "-o", all}) != 0) {
             return false;
         }
         m_mountPoint = mountPoint;

@@ -2,8 +2,14 @@
 
 #include <gtest/gtest.h>
 
+#include <grp.h>
+#include <sys/stat.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
 #include <filesystem>
 #include <map>
+#include <set>
 
 #include "support/fuse_mount.h"
 #include "support/temp_dir.h"
@@ -51,6 +57,7 @@ protected:
             }
             return probeVolume(path);
         };
+        m_paths.canEnter = [this](const std::string& path) { return m_refused.count(path) == 0; };
     }
 
     void writeMountInfo(const std::string& text) { m_dir.write("mountinfo", text); }
@@ -59,6 +66,7 @@ protected:
     std::string m_rootDevice;
     SystemPaths m_paths;
     std::map<std::string, VolumeInfo> m_loopDevices;
+    std::set<std::string> m_refused;  // mount points this user cannot enter
     int m_probeCalls = 0;
 };
 
@@ -145,6 +153,59 @@ TEST_F(SystemDriveTableTest, ProbesEachMountOnceUntilItChanges) {
     EXPECT_EQ(table.drives().back().label, "SECOND");
 }
 
+// Letters stay with their drives while mounts come and go; a new drive takes the lowest free one.
+TEST_F(SystemDriveTableTest, LettersStayWithTheirDrives) {
+    m_loopDevices["/dev/loop4"] = {"iso9660", "KVX_A"};
+    m_loopDevices["/dev/loop5"] = {"iso9660", "KVX_B"};
+    m_loopDevices["/dev/loop6"] = {"iso9660", "KVX_C"};
+    const std::string root = "1 0 254:0 / / rw - ext4 /dev/vda rw\n";
+    const std::string cd = "5 1 11:1 / /media/anna/DATA_CD ro - iso9660 /dev/sr1 ro\n";
+    const std::string a = "20 1 7:4 / /srv/a ro - fuse /dev/loop4 ro\n";
+    const std::string b = "21 1 7:5 / /srv/b ro - fuse /dev/loop5 ro\n";
+    const std::string c = "22 1 7:6 / /srv/c ro - fuse /dev/loop6 ro\n";
+    const std::string aAgain = "23 1 7:4 / /srv/a ro - fuse /dev/loop4 ro\n";
+    struct Step {
+        const char* name;
+        std::string mounts;
+        std::string expected;  // letter and label of the drives after C:, "-" for no medium
+    };
+    const Step steps[] = {
+        {"two images and a CD", root + cd + a + b, "D- E:DATA_CD F- G- H:KVX_A I:KVX_B"},
+        {"A unmounted, the CD ejected", root + b, "D- E- F- G- I:KVX_B"},
+        {"C takes the lowest free letter", root + b + c, "D- E- F- G- H:KVX_C I:KVX_B"},
+        {"A again: a new letter", root + c + b + aAgain, "D- E- F- G- H:KVX_C I:KVX_B J:KVX_A"},
+    };
+    SystemDriveTable table(m_paths);
+    for (const Step& step : steps) {
+        SCOPED_TRACE(step.name);
+        writeMountInfo(step.mounts);
+        std::string seen;
+        for (const Drive& drive : table.drives()) {
+            if (drive.letter != 'C') {
+                seen += (seen.empty() ? "" : " ") + std::string(1, drive.letter) +
+                        (drive.root.empty() ? "-" : ":" + drive.label);
+            }
+        }
+        EXPECT_EQ(seen, step.expected);
+    }
+}
+
+TEST_F(SystemDriveTableTest, MountsTheUserCannotEnterAreLeftOut) {
+    m_loopDevices["/dev/loop4"] = {"iso9660", "FOREIGN"};
+    m_refused = {"/media/anna/DATA_CD", "/srv/foreign", "/media/bob/STICK"};
+    writeMountInfo(
+        "1 0 254:0 / / rw - ext4 /dev/vda rw\n"
+        "5 1 11:1 / /media/anna/DATA_CD ro - iso9660 /dev/sr1 ro\n"
+        "20 1 7:4 / /srv/foreign ro - fuse /dev/loop4 ro\n"
+        "21 1 8:17 / /media/bob/STICK rw - vfat /dev/sdb1 rw\n"
+        "22 1 0:51 / /mnt/ram rw - tmpfs tmpfs rw\n");
+    const std::vector<Drive> drives = SystemDriveTable(m_paths).drives();
+    ASSERT_EQ(drives.size(), 6u);
+    EXPECT_EQ(drives[2].letter, 'E');
+    EXPECT_EQ(drives[2].root, "") << "the optical drive stays, without a medium of this user";
+    EXPECT_EQ(drives[5].root, "/mnt/ram");
+}
+
 TEST_F(SystemDriveTableTest, LettersEndAtZ) {
     std::string text = "1 0 254:0 / / rw - ext4 /dev/vda rw\n";
     for (int i = 0; i < 30; ++i) {
@@ -198,6 +259,98 @@ TEST(SystemDriveTableReal, MountedImageIsACdRomDrive) {
         ASSERT_TRUE(mount.unmount());
     }
     EXPECT_FALSE(find().has_value());
+}
+
+std::optional<char> letterOfRoot(DriveTable& table, const std::string& root) {
+    for (const Drive& drive : table.drives()) {
+        if (drive.root == root) {
+            return drive.letter;
+        }
+    }
+    return std::nullopt;
+}
+
+// Unmounting the first of two real images leaves the second under its letter.
+TEST(SystemDriveTableReal, UnmountingAnImageMovesNoOther) {
+    const std::string reason = testing::fuseUnavailableReason();
+    if (!reason.empty()) {
+        GTEST_SKIP() << reason;
+    }
+    TempDir dir;
+    dir.write("a/A.TXT", "a");
+    dir.write("b/B.TXT", "b");
+    ASSERT_TRUE(testing::makeDiscImage(dir / "a", "KVX_A", dir / "a.iso"));
+    ASSERT_TRUE(testing::makeDiscImage(dir / "b", "KVX_B", dir / "b.iso"));
+    const std::string pointA = dir.mkdir("mnt_a");
+    const std::string pointB = dir.mkdir("mnt_b");
+    SystemDriveTable table;
+    testing::FuseMount a;
+    testing::FuseMount b;
+    ASSERT_TRUE(a.mount(dir / "a.iso", pointA));
+    ASSERT_TRUE(b.mount(dir / "b.iso", pointB));
+    const std::optional<char> letterA = letterOfRoot(table, pointA);
+    const std::optional<char> letterB = letterOfRoot(table, pointB);
+    ASSERT_TRUE(letterA && letterB);
+    ASSERT_TRUE(a.unmount());
+    EXPECT_EQ(letterOfRoot(table, pointB), letterB);
+    EXPECT_EQ(table.drive(*letterB)->label, "KVX_B");
+    EXPECT_FALSE(letterOfRoot(table, pointA).has_value());
+    const std::optional<Drive> atA = table.drive(*letterA);
+    EXPECT_TRUE(!atA || atA->root != pointB);
+}
+
+// Another user's FUSE mount is no drive of this user; one mounted for all users is. The table
+// is read by a child process that runs as "nobody".
+TEST(SystemDriveTableReal, AnotherUsersMountIsLeftOut) {
+    const std::string reason = testing::fuseUnavailableReason();
+    if (!reason.empty()) {
+        GTEST_SKIP() << reason;
+    }
+    if (::geteuid() != 0) {
+        GTEST_SKIP() << "nur als root kann der Test einen zweiten Benutzer spielen";
+    }
+    TempDir dir;
+    ::chmod(dir.path().c_str(), 0755);
+    dir.write("src/A.TXT", "a");
+    ASSERT_TRUE(testing::makeDiscImage(dir / "src", "PRIVATE", dir / "disc.iso"));
+    const std::string own = dir.mkdir("own");
+    const std::string shared = dir.mkdir("shared");
+    testing::FuseMount ownMount;
+    testing::FuseMount sharedMount;
+    ASSERT_TRUE(ownMount.mount(dir / "disc.iso", own));
+    ASSERT_TRUE(sharedMount.mount(dir / "disc.iso", shared, "allow_other"));
+
+    int pipeFds[2];
+    ASSERT_EQ(::pipe(pipeFds), 0);
+    const pid_t child = ::fork();
+    if (child == 0) {
+        ::close(pipeFds[0]);
+        std::string roots;
+        if (::setgroups(0, nullptr) == 0 && ::setresgid(65534, 65534, 65534) == 0 &&
+            ::setresuid(65534, 65534, 65534) == 0) {
+            for (const Drive& drive : SystemDriveTable().drives()) {
+                roots += drive.root + "\n";
+            }
+        }
+        const ssize_t written = ::write(pipeFds[1], roots.data(), roots.size());
+        ::_exit(written == static_cast<ssize_t>(roots.size()) ? 0 : 1);
+    }
+    ::close(pipeFds[1]);
+    std::string roots;
+    char buffer[4096];
+    for (ssize_t n; (n = ::read(pipeFds[0], buffer, sizeof buffer)) > 0;) {
+        roots.append(buffer, static_cast<std::size_t>(n));
+    }
+    ::close(pipeFds[0]);
+    int status = 0;
+    ::waitpid(child, &status, 0);
+    ASSERT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0);
+    ASSERT_NE(roots.find("/\n"), std::string::npos) << "the child read a table";
+    EXPECT_EQ(roots.find(own + "\n"), std::string::npos);
+    EXPECT_NE(roots.find(shared + "\n"), std::string::npos);
+
+    SystemDriveTable mine;
+    EXPECT_TRUE(letterOfRoot(mine, own).has_value()) << "the owner sees it";
 }
 
 }  // namespace
