@@ -1,6 +1,6 @@
 #include <cstdio>
 
-#include "catalogue/reader.h"
+#include "catalogue/catalogue_list_search.h"
 #include "cli/commands.h"
 #include "platform/fs/case_path.h"
 #include "register/archive_register.h"
@@ -10,13 +10,18 @@ namespace korvanex::cli {
 namespace {
 
 // Prints every hit at once as one row: name TAB description TAB folder LF, bytes unchanged.
-class PrintingSearchHost : public SearchHost {
+class PrintingSink : public CatalogueListSink {
 public:
     void processPendingEvents() override {}
     bool stopRequested() override { return interruptRequested(); }
-    void addResultRow(ResultRow row) override {
+    void catalogueStarted(std::size_t, const ListedCatalogue& catalogue) override {
+        m_description = catalogue.description;
+    }
+    void addResultRow(std::size_t, std::string_view name, std::string_view folder) override {
         ++m_hits;
-        printRow(row.name, row.description, row.folder);
+        m_name.assign(name);
+        m_folder.assign(folder);
+        printRow(m_name, m_description, m_folder);
     }
     void showReadError(const std::string& message) override {
         std::fflush(stdout);  // keeps rows and messages in order on a shared terminal
@@ -27,17 +32,15 @@ public:
 
 private:
     long long m_hits = 0;
-};
-
-struct Catalogue {
-    std::string path;
-    std::string description;
+    std::string m_description;
+    std::string m_name;  // reused, so a row costs no allocation
+    std::string m_folder;
 };
 
 }  // namespace
 
 int runSearch(const SearchOptions& options) {
-    std::vector<Catalogue> catalogues;
+    std::vector<ListedCatalogue> catalogues;
     if (options.catalogs.empty()) {
         for (const RegisterEntry& entry : ArchiveRegister(options.settings).LoadArchiveRegister()) {
             catalogues.push_back({entry.CatalogPath, entry.Description});
@@ -48,17 +51,13 @@ int runSearch(const SearchOptions& options) {
         }
     }
 
-    SearchRequest request;
+    CatalogueListRequest request;
     request.pattern = options.pattern.empty() ? "*.*" : options.pattern;
     request.searchInZip = options.zip;
-    PrintingSearchHost host;
-    for (const Catalogue& catalogue : catalogues) {
-        if (interruptRequested())
-            break;
-        request.description = catalogue.description;
-        // Saved paths are stored upper-cased: open them without regard to letter case.
-        SearchCatalogue(catalogue.path, resolvePathCase(catalogue.path), request, host);
-    }
+    // Saved paths are stored upper-cased: open them without regard to letter case.
+    request.locate = resolvePathCase;
+    PrintingSink sink;
+    SearchCatalogueList(std::move(catalogues), request, sink);
     // An interrupt may have cut a blocked write short; it is the failure to report then.
     const bool printed = std::fflush(stdout) == 0 && !std::ferror(stdout);
     if (interruptRequested()) {
@@ -67,7 +66,7 @@ int runSearch(const SearchOptions& options) {
     }
     if (!printed)
         throw CommandError("Die Treffer konnten nicht ausgegeben werden");
-    return host.hits() > 0 ? kExitOk : kExitFailure;
+    return sink.hits() > 0 ? kExitOk : kExitFailure;
 }
 
 }  // namespace korvanex::cli

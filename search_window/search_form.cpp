@@ -2,7 +2,7 @@
 
 #include "korvanex_version.h"
 
-#include "catalogue/reader.h"
+#include "catalogue/catalogue_list_search.h"
 #include "platform/fs/case_path.h"
 #include "platform/fs/program_folder.h"
 #include "platform/ui/application.h"
@@ -35,9 +35,9 @@
 #include <QScreen>
 #include <QStatusBar>
 #include <QTabWidget>
+#include <QTableView>
 #include <QTimer>
 #include <QToolButton>
-#include <QTableView>
 
 #include <sys/stat.h>
 #include <unistd.h>
@@ -89,18 +89,21 @@ bool isRegularFile(const std::string& path) {
 
 }  // namespace
 
-// Feeds the reader from the window: its rows go into the result list in batches, its read
-// failures into an error box, and Escape reaches it through the stop flag.
-class TSearchForm::RunHost : public SearchHost {
+// Feeds the search from the window: its rows go into the result list, which shows them at the
+// next event pass, its read failures into an error box, and Escape reaches it through the stop
+// flag.
+class TSearchForm::RunSink : public CatalogueListSink {
 public:
-    explicit RunHost(TSearchForm& form) : m_form(form) {}
+    explicit RunSink(TSearchForm& form) : m_form(form) {}
     void processPendingEvents() override { m_form.m_pump.processPendingEvents(); }
     bool stopRequested() override { return m_form.m_stopFlag; }
-    void addResultRow(ResultRow row) override {
-        m_form.m_results->addRow(m_catalogue, row.name, row.folder);
+    void catalogueStarted(std::size_t, const ListedCatalogue& catalogue) override {
+        m_form.setRunStatus(QStringLiteral("Durchsuche CD '") + displayText(catalogue.description) +
+                            QStringLiteral("' ..."));
     }
-    // The run's index of the catalogue being read.
-    void setCatalogue(std::uint32_t index) { m_catalogue = index; }
+    void addResultRow(std::size_t index, std::string_view name, std::string_view folder) override {
+        m_form.m_results->addRow(static_cast<std::uint32_t>(index), name, folder);
+    }
     void showReadError(const std::string& message) override {
         m_form.flushRows();
         dialogs().messageBox(&m_form, QStringLiteral("Fehler"), displayText(message),
@@ -109,7 +112,6 @@ public:
 
 private:
     TSearchForm& m_form;
-    std::uint32_t m_catalogue = 0;
 };
 
 TSearchForm::TSearchForm(DialogSounds& sounds, TextEditorLauncher& editor, QWidget* parent)
@@ -767,27 +769,24 @@ void TSearchForm::BitBtn1Click() {
     const QString typed = ComboBox1->currentText();
     m_searchPattern = typed.isEmpty() ? std::string("*.*") : userBytes(typed);
 
-    std::vector<RunItem> items;
+    // The run's own copy of the marked catalogues: commands run meanwhile cannot change it.
+    std::vector<ListedCatalogue> catalogues;
     std::vector<std::string> descriptions;
-    items.reserve(static_cast<std::size_t>(ListBox1->count()));
     for (int i = 0; i < ListBox1->count(); ++i) {
-        items.push_back(RunItem{ListBox1->item(i)->isSelected(),
-                                m_catalogPaths[static_cast<std::size_t>(i)],
-                                m_descriptions[static_cast<std::size_t>(i)]});
-        descriptions.push_back(m_descriptions[static_cast<std::size_t>(i)]);
+        if (!ListBox1->item(i)->isSelected())
+            continue;
+        const auto at = static_cast<std::size_t>(i);
+        catalogues.push_back(ListedCatalogue{m_catalogPaths[at], m_descriptions[at]});
+        descriptions.push_back(m_descriptions[at]);
     }
     m_results->startRun(std::move(descriptions));
-    RunHost host(*this);
-    for (std::size_t i = 0; i < items.size(); ++i) {
-        if (items[i].marked) {
-            setRunStatus(QStringLiteral("Durchsuche CD '") + displayText(items[i].description) +
-                         QStringLiteral("' ..."));
-            host.setCatalogue(static_cast<std::uint32_t>(i));
-            ScanCD(items[i], host);
-        }
-        if (i + 1 == items.size() || m_stopFlag)
-            break;
-    }
+    CatalogueListRequest request;
+    request.pattern = m_searchPattern;
+    request.searchInZip = searchInZip();
+    // Saved paths are stored upper-cased: open them without regard to letter case.
+    request.locate = resolvePathCase;
+    RunSink sink(*this);
+    SearchCatalogueList(std::move(catalogues), request, sink);
 
     Timer1->stop();
     flushRows();
@@ -801,14 +800,6 @@ void TSearchForm::BitBtn1Click() {
     BitBtn3->show();
     BitBtn3->raise();
     m_sounds.play(Clip::Stop);
-}
-
-void TSearchForm::ScanCD(const RunItem& item, RunHost& host) {
-    SearchRequest request;
-    request.pattern = m_searchPattern;
-    request.searchInZip = searchInZip();
-    request.description = item.description;
-    SearchCatalogue(item.path, resolvePathCase(item.path), request, host);
 }
 
 void TSearchForm::flushRows() {

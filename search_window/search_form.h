@@ -1,6 +1,5 @@
 #pragma once
 
-#include "catalogue/reader.h"
 #include "platform/ui/event_pump.h"
 #include "search_window/image_list.h"
 
@@ -154,22 +153,13 @@ protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
-    // What a search run needs of one catalogue, copied at its start so that commands run
-    // meanwhile cannot change what it reads.
-    struct RunItem {
-        bool marked;
-        std::string path;
-        std::string description;
-    };
-    class RunHost;
+    class RunSink;
 
     void createControls();
     void createMenus();
     void applySizeLimits();
     void applyLayout();
     int screenHeight() const;
-    // Runs the reader over one catalogue of the run.
-    void ScanCD(const RunItem& item, RunHost& host);
     // Shows the rows and the status text that the run produced since the last events.
     void flushRows();
     // Status panel 1's text during a run: set when the events next run, not per catalogue.
