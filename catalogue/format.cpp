@@ -4,6 +4,8 @@
 #include <fcntl.h>
 #include <unistd.h>
 
+#include "platform/fs/file_io.h"
+
 namespace korvanex {
 
 std::string MakeLine(char marker, std::string_view text) {
@@ -79,27 +81,6 @@ bool CatalogueWriter::createNew(const std::string& nativePath, int& errorNumber)
     return true;
 }
 
-namespace {
-
-// Writes all of data; returns 0 or the errno of the failure.
-int writeAll(int fd, const char* data, std::size_t size) {
-    while (size > 0) {
-        const ssize_t written = ::write(fd, data, size);
-        if (written < 0) {
-            if (errno == EINTR)
-                continue;
-            return errno;
-        }
-        if (written == 0)
-            return EIO;
-        data += written;
-        size -= static_cast<std::size_t>(written);
-    }
-    return 0;
-}
-
-}  // namespace
-
 void CatalogueWriter::writeLinesAndClose(const std::deque<std::string>& lines) {
     constexpr std::size_t kChunk = 1 << 20;
     std::string buffer;
@@ -109,12 +90,12 @@ void CatalogueWriter::writeLinesAndClose(const std::deque<std::string>& lines) {
         buffer += *it;
         buffer += "\r\n";
         if (buffer.size() >= kChunk) {
-            failure = writeAll(m_fd, buffer.data(), buffer.size());
+            failure = writeAll(m_fd, buffer) ? 0 : errno;
             buffer.clear();
         }
     }
     if (failure == 0 && !buffer.empty())
-        failure = writeAll(m_fd, buffer.data(), buffer.size());
+        failure = writeAll(m_fd, buffer) ? 0 : errno;
     // Delayed write errors (network file systems, a full disk seen late) surface here.
     if (failure == 0 && ::fsync(m_fd) != 0 && errno != EINVAL)
         failure = errno;

@@ -3,7 +3,7 @@
 #include <vector>
 
 #include "catalogue/format.h"
-#include "catalogue/text.h"
+#include "platform/text/ascii_case.h"
 #include "catalogue/zip_lister.h"
 
 namespace korvanex {

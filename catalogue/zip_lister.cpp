@@ -10,7 +10,7 @@
 #include <cstring>
 
 #include "catalogue/format.h"
-#include "catalogue/text.h"
+#include "platform/text/ascii_case.h"
 
 namespace korvanex {
 

@@ -11,6 +11,7 @@
 
 #include "catalogue/matcher.h"
 #include "cli/commands.h"
+#include "platform/text/ascii_case.h"
 
 namespace korvanex::cli {
 
@@ -88,8 +89,7 @@ std::string parseDrive(const std::string& text) {
     if (!letter || text.size() > 2 || (text.size() == 2 && text[1] != ':')) {
         throw UsageError("Ungültiges Laufwerk: " + text + " (erwartet wird etwa D:)");
     }
-    const char upper = text[0] >= 'a' ? static_cast<char>(text[0] - 'a' + 'A') : text[0];
-    return std::string(1, upper) + ":";
+    return std::string(1, asciiUpper(text[0])) + ":";
 }
 
 void requirePositional(const ParsedArguments& parsed, std::size_t low, std::size_t high) {

@@ -9,8 +9,8 @@
 #include <climits>
 #include <string>
 
-#include "catalogue/text.h"
 #include "platform/drives/drive_table.h"
+#include "platform/text/ascii_case.h"
 #include "platform/ui/application.h"
 #include "platform/ui/text_codec.h"
 
@@ -36,7 +36,7 @@ const char* pictureOf(DriveType type) {
 }
 
 bool sameLetter(char a, char b) {
-    return toUpperAscii(std::string(1, a)) == toUpperAscii(std::string(1, b));
+    return asciiUpper(a) == asciiUpper(b);
 }
 
 std::string currentFolder() {

@@ -19,7 +19,7 @@
 
 #include "catalogue/format.h"
 #include "catalogue/scanner.h"
-#include "catalogue/text.h"
+#include "platform/text/ascii_case.h"
 #include "platform/drives/drive_table.h"
 #include "platform/fs/case_path.h"
 #include "platform/fs/posix_folder_enumerator.h"

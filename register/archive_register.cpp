@@ -2,6 +2,8 @@
 
 #include <algorithm>
 
+#include "platform/text/ascii_case.h"
+
 #include "register/ini_file.h"
 
 namespace korvanex {
@@ -23,16 +25,12 @@ int hexDigit(char c) {
     return -1;
 }
 
-char upperAscii(char c) {
-    return (c >= 'a' && c <= 'z') ? static_cast<char>(c - 'a' + 'A') : c;
-}
-
 bool hasNamePrefix(const std::string& key) {
     static constexpr std::string_view kPrefix = "CDNAME";
     if (key.size() < kPrefixLength)
         return false;
     for (std::size_t i = 0; i < kPrefixLength; ++i) {
-        if (upperAscii(key[i]) != kPrefix[i])
+        if (asciiUpper(key[i]) != kPrefix[i])
             return false;
     }
     return true;

@@ -1,5 +1,7 @@
 #include "register/ini_document.h"
 
+#include "platform/text/ascii_case.h"
+
 namespace korvanex {
 
 namespace {
@@ -29,16 +31,7 @@ std::string singleLine(std::string_view text) {
 }  // namespace
 
 bool sameIniName(std::string_view a, std::string_view b) {
-    if (a.size() != b.size())
-        return false;
-    const auto lowerAscii = [](char c) {
-        return (c >= 'A' && c <= 'Z') ? static_cast<char>(c - 'A' + 'a') : c;
-    };
-    for (std::size_t i = 0; i < a.size(); ++i) {
-        if (lowerAscii(a[i]) != lowerAscii(b[i]))
-            return false;
-    }
-    return true;
+    return equalsIgnoringAsciiCase(a, b);
 }
 
 IniDocument::Line IniDocument::classify(std::string text, std::string ending) {

@@ -9,6 +9,8 @@
 #include <climits>
 #include <cstdlib>
 
+#include "platform/fs/file_io.h"
+
 namespace korvanex {
 
 namespace {
@@ -24,78 +26,10 @@ public:
     Fd(const Fd&) = delete;
     Fd& operator=(const Fd&) = delete;
     int get() const { return m_fd; }
-    // Closes now and reports whether the close succeeded (a late write error shows here).
-    bool close() {
-        const int fd = m_fd;
-        m_fd = -1;
-        return ::close(fd) == 0;
-    }
 
 private:
     int m_fd;
 };
-
-bool readAll(int fd, std::string& out) {
-    char buffer[16384];
-    for (;;) {
-        const ssize_t n = ::read(fd, buffer, sizeof buffer);
-        if (n == 0)
-            return true;
-        if (n < 0) {
-            if (errno == EINTR)
-                continue;
-            return false;
-        }
-        out.append(buffer, static_cast<std::size_t>(n));
-    }
-}
-
-bool writeAll(int fd, const std::string& bytes) {
-    std::size_t done = 0;
-    while (done < bytes.size()) {
-        const ssize_t n = ::write(fd, bytes.data() + done, bytes.size() - done);
-        if (n < 0) {
-            if (errno == EINTR)
-                continue;
-            return false;
-        }
-        done += static_cast<std::size_t>(n);
-    }
-    return true;
-}
-
-std::string folderOf(const std::string& path) {
-    const std::size_t slash = path.rfind('/');
-    if (slash == std::string::npos)
-        return ".";
-    if (slash == 0)
-        return "/";
-    return path.substr(0, slash);
-}
-
-// Writes `bytes` to a new file beside `target` and renames it over `target`, so the path
-// names either the old or the new contents, whole, at every moment.
-bool replaceFile(const std::string& target, const std::string& bytes, const struct stat& old) {
-    std::string temp = target + ".XXXXXX";
-    Fd fd(::mkostemp(temp.data(), O_CLOEXEC));
-    if (fd.get() < 0)
-        return false;
-    // Keep the old file's permissions and, where allowed, its owner.
-    ::fchmod(fd.get(), old.st_mode & 07777);
-    if (::fchown(fd.get(), old.st_uid, old.st_gid) != 0) {
-        // Not permitted for an ordinary user on a file someone else owns; the content counts.
-    }
-    const bool written = writeAll(fd.get(), bytes) && ::fsync(fd.get()) == 0 && fd.close();
-    if (!written || ::rename(temp.c_str(), target.c_str()) != 0) {
-        ::unlink(temp.c_str());
-        return false;
-    }
-    // Make the rename itself durable; the new contents are in place either way.
-    Fd folder(::open(folderOf(target).c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC));
-    if (folder.get() >= 0)
-        ::fsync(folder.get());
-    return true;
-}
 
 // The file that a write must replace: the target of a symbolic link, so that the rename
 // does not turn the link into a plain file.
@@ -168,7 +102,8 @@ bool IniFile::update(const std::function<void(IniDocument&)>& change) {
         const std::string result = doc.serialize();
         if (result == bytes)
             return true;
-        return replaceFile(target, result, locked);
+        // The temporary file is named CDArchiv.ini.XXXXXX beside the register.
+        return replaceFileAtomically(target, result);
     }
 }
 

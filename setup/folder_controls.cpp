@@ -10,6 +10,7 @@
 #include <algorithm>
 
 #include "platform/drives/drive_table.h"
+#include "platform/text/ascii_case.h"
 #include "platform/ui/dialogs.h"
 
 namespace korvanex {
@@ -26,11 +27,12 @@ QString text(const std::string& path) {
     return QFile::decodeName(QByteArray::fromStdString(path));
 }
 
-QString upperAscii(QString value) {
-    for (QChar& c : value)
-        if (c >= u'a' && c <= u'z')
-            c = QChar(c.unicode() - 'a' + 'A');
-    return value;
+QString upperAscii(const QString& value) {
+    QString upper = value;
+    for (QChar& c : upper)
+        if (c.unicode() < 0x80)
+            c = QChar(asciiUpper(static_cast<char>(c.unicode())));
+    return upper;
 }
 
 // The drive box's text for a drive, as the drive lists of both programs show it.
@@ -169,8 +171,7 @@ void DriveComboBox::fillDriveEntries() {
 }
 
 void DriveComboBox::showDrive(char letter) {
-    if (letter >= 'a' && letter <= 'z')
-        letter = static_cast<char>(letter - 'a' + 'A');
+    letter = asciiUpper(letter);
     const int index = findData(QChar(letter));
     if (index >= 0) {
         m_drive = letter;
@@ -179,8 +180,7 @@ void DriveComboBox::showDrive(char letter) {
 }
 
 bool DriveComboBox::chooseDrive(char letter) {
-    if (letter >= 'a' && letter <= 'z')
-        letter = static_cast<char>(letter - 'a' + 'A');
+    letter = asciiUpper(letter);
     const auto drive = driveTable().drive(letter);
     const bool moved =
         drive && !drive->root.empty() && (!m_dirList || m_dirList->setDirectory(text(drive->root)));

@@ -4,14 +4,11 @@
 
 #include "platform/drives/static_drive_table.h"
 #include "platform/drives/system_drive_table.h"
+#include "platform/text/ascii_case.h"
 
 namespace korvanex {
 
 namespace {
-
-char upper(char letter) {
-    return letter >= 'a' && letter <= 'z' ? static_cast<char>(letter - 'a' + 'A') : letter;
-}
 
 DriveTable* g_replacement = nullptr;
 
@@ -31,7 +28,7 @@ bool isSameMedium(const Drive& a, const Drive& b) {
 
 std::optional<Drive> DriveTable::drive(char letter) {
     for (Drive& drive : drives()) {
-        if (drive.letter == upper(letter)) {
+        if (drive.letter == asciiUpper(letter)) {
             return std::move(drive);
         }
     }
@@ -92,7 +89,7 @@ char DriveTable::letterOf(const std::string& path) {
 
 void StaticDriveTable::set(std::vector<Drive> drives) {
     for (Drive& drive : drives) {
-        drive.letter = upper(drive.letter);
+        drive.letter = asciiUpper(drive.letter);
     }
     std::stable_sort(drives.begin(), drives.end(),
                      [](const Drive& a, const Drive& b) { return a.letter < b.letter; });

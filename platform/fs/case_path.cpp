@@ -5,7 +5,7 @@
 
 #include <memory>
 
-#include "catalogue/text.h"
+#include "platform/text/ascii_case.h"
 
 namespace korvanex {
 

@@ -9,13 +9,11 @@
 #include <cstring>
 #include <memory>
 
+#include "platform/text/ascii_case.h"
+
 namespace korvanex {
 
 namespace {
-
-unsigned char foldAscii(unsigned char c) {
-    return (c >= 'A' && c <= 'Z') ? static_cast<unsigned char>(c - 'A' + 'a') : c;
-}
 
 bool admitted(std::uint32_t attributes, std::uint32_t mask) {
     constexpr std::uint32_t kExcludable =
@@ -41,15 +39,8 @@ struct DirCloser {
 }  // namespace
 
 bool folderOrderLess(const std::string& a, const std::string& b) {
-    const std::size_t n = std::min(a.size(), b.size());
-    for (std::size_t i = 0; i < n; ++i) {
-        const unsigned char ca = foldAscii(static_cast<unsigned char>(a[i]));
-        const unsigned char cb = foldAscii(static_cast<unsigned char>(b[i]));
-        if (ca != cb)
-            return ca < cb;
-    }
-    if (a.size() != b.size())
-        return a.size() < b.size();
+    if (const int order = compareIgnoringAsciiCase(a, b); order != 0)
+        return order < 0;
     // std::string compares as unsigned char, so the tie break is by raw bytes.
     return a < b;
 }

@@ -2,16 +2,11 @@
 
 #include <map>
 
+#include "platform/text/ascii_case.h"
+
 namespace korvanex {
 
 namespace {
-
-std::string lowerAscii(std::string text) {
-    for (char& c : text)
-        if (c >= 'A' && c <= 'Z')
-            c = static_cast<char>(c - 'A' + 'a');
-    return text;
-}
 
 std::map<std::string, DdeService*>& services() {
     static std::map<std::string, DdeService*> table;
@@ -22,13 +17,13 @@ std::map<std::string, DdeService*>& services() {
 
 void registerDdeService(const std::string& name, DdeService* service) {
     if (service)
-        services()[lowerAscii(name)] = service;
+        services()[toLowerAscii(name)] = service;
     else
-        services().erase(lowerAscii(name));
+        services().erase(toLowerAscii(name));
 }
 
 DdeService* findDdeService(const std::string& name) {
-    const auto it = services().find(lowerAscii(name));
+    const auto it = services().find(toLowerAscii(name));
     return it == services().end() ? nullptr : it->second;
 }
 

@@ -9,6 +9,9 @@
 #include <cstring>
 #include <limits>
 #include <string>
+#include <string_view>
+
+#include "platform/fs/file_io.h"
 
 namespace korvanex {
 
@@ -50,20 +53,6 @@ ssize_t fullPread(int fd, void* buffer, size_t bytes, off_t offset) {
     return static_cast<ssize_t>(done);
 }
 
-bool fullWrite(int fd, const void* buffer, size_t bytes) {
-    size_t done = 0;
-    while (done < bytes) {
-        const ssize_t n = ::write(fd, static_cast<const char*>(buffer) + done, bytes - done);
-        if (n < 0) {
-            if (errno == EINTR)
-                continue;
-            return false;
-        }
-        done += static_cast<size_t>(n);
-    }
-    return true;
-}
-
 mspack_file* sysOpen(mspack_system*, const char* filename, int mode) {
     auto* endpoint = reinterpret_cast<Endpoint*>(const_cast<char*>(filename));
     if (mode != MSPACK_SYS_OPEN_READ && mode != MSPACK_SYS_OPEN_WRITE)
@@ -97,7 +86,7 @@ constexpr size_t kWriteBlock = 64 * 1024;
 bool flush(Endpoint& endpoint) {
     if (endpoint.pending.empty())
         return !endpoint.writeFailed;
-    if (!fullWrite(endpoint.fd, endpoint.pending.data(), endpoint.pending.size()))
+    if (!writeAll(endpoint.fd, endpoint.pending))
         endpoint.writeFailed = true;
     endpoint.pending.clear();
     return !endpoint.writeFailed;
@@ -204,7 +193,7 @@ std::int32_t copyUnchanged(int sourceFd, int targetFd) {
             return kLzErrorRead;
         if (n == 0)
             break;
-        if (!fullWrite(targetFd, buffer, static_cast<size_t>(n)))
+        if (!writeAll(targetFd, std::string_view(buffer, static_cast<size_t>(n))))
             return kLzErrorWrite;
         offset += n;
     }

@@ -11,26 +11,13 @@
 #include <cstdlib>
 
 #include "platform/fs/case_path.h"
+#include "platform/fs/file_io.h"
 #include "platform/install/progman_commands.h"
+#include "platform/text/ascii_case.h"
 
 namespace korvanex {
 
 namespace {
-
-bool equalsIgnoringCase(const std::string& a, const std::string& b) {
-    if (a.size() != b.size())
-        return false;
-    for (std::size_t i = 0; i < a.size(); ++i) {
-        char x = a[i], y = b[i];
-        if (x >= 'A' && x <= 'Z')
-            x = static_cast<char>(x - 'A' + 'a');
-        if (y >= 'A' && y <= 'Z')
-            y = static_cast<char>(y - 'A' + 'a');
-        if (x != y)
-            return false;
-    }
-    return true;
-}
 
 std::string homeFolder() {
     if (const char* home = std::getenv("HOME"); home && *home)
@@ -60,30 +47,6 @@ bool makeFolders(const std::string& path) {
     }
     struct stat st {};
     return ::stat(path.c_str(), &st) == 0 && S_ISDIR(st.st_mode);
-}
-
-// Replaces `path` by `contents` through a temporary file in the same folder.
-bool writeAtomically(const std::string& path, const std::string& contents) {
-    const std::string temp = path + ".tmp";
-    const int fd = ::open(temp.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644);
-    if (fd < 0)
-        return false;
-    std::size_t done = 0;
-    bool ok = true;
-    while (ok && done < contents.size()) {
-        const ssize_t n = ::write(fd, contents.data() + done, contents.size() - done);
-        if (n < 0 && errno == EINTR)
-            continue;
-        ok = n > 0;
-        if (ok)
-            done += static_cast<std::size_t>(n);
-    }
-    ok = ok && ::fsync(fd) == 0;
-    ok = (::close(fd) == 0) && ok;
-    if (ok && ::rename(temp.c_str(), path.c_str()) == 0)
-        return true;
-    ::unlink(temp.c_str());
-    return false;
 }
 
 bool exists(const std::string& path) {
@@ -239,7 +202,7 @@ std::string ProgmanMenuService::execValue(const std::string& program,
 }
 
 bool ProgmanMenuService::connect(const std::string& topic) {
-    if (!topic.empty() && !equalsIgnoringCase(topic, "progman"))
+    if (!topic.empty() && !equalsIgnoringAsciiCase(topic, "progman"))
         return false;
     for (const std::string* folder :
          {&m_folders.menus, &m_folders.directories, &m_folders.applications}) {
@@ -264,13 +227,13 @@ bool ProgmanMenuService::execute(const std::string& command, bool /*wait*/) {
         return false;
     for (const ProgmanCommand& c : *commands) {
         bool ok = false;
-        if (equalsIgnoringCase(c.name, "CreateGroup"))
+        if (equalsIgnoringAsciiCase(c.name, "CreateGroup"))
             ok = createGroup(c.arguments);
-        else if (equalsIgnoringCase(c.name, "ReplaceItem"))
+        else if (equalsIgnoringAsciiCase(c.name, "ReplaceItem"))
             ok = replaceItem(c.arguments);
-        else if (equalsIgnoringCase(c.name, "AddItem"))
+        else if (equalsIgnoringAsciiCase(c.name, "AddItem"))
             ok = addItem(c.arguments);
-        else if (equalsIgnoringCase(c.name, "ShowGroup"))
+        else if (equalsIgnoringAsciiCase(c.name, "ShowGroup"))
             // There is no group window to show; a well-formed request is accepted.
             ok = !c.arguments.empty() && !c.arguments[0].empty() && c.arguments.size() <= 3;
         if (!ok)
@@ -304,8 +267,9 @@ bool ProgmanMenuService::createGroup(const std::vector<std::string>& args) {
         "    </Include>\n"
         "  </Menu>\n"
         "</Menu>\n";
-    if (!writeAtomically(m_folders.directories + "/" + groupDirectoryFile(group), directory) ||
-        !writeAtomically(m_folders.menus + "/" + groupMenuFile(group), menu))
+    if (!replaceFileAtomically(m_folders.directories + "/" + groupDirectoryFile(group),
+                               directory) ||
+        !replaceFileAtomically(m_folders.menus + "/" + groupMenuFile(group), menu))
         return false;
     m_currentGroup = group;
     return true;
@@ -352,7 +316,7 @@ bool ProgmanMenuService::addItem(const std::vector<std::string>& args) {
     for (int n = 1; n < 100; ++n) {
         const std::string path = m_folders.applications + "/" + itemFile(m_currentGroup, name, n);
         if (!exists(path))
-            return writeAtomically(path, contents);
+            return replaceFileAtomically(path, contents);
     }
     return false;
 }

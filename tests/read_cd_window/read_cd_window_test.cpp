@@ -8,7 +8,7 @@
 #include <csignal>
 
 #include "catalogue/format.h"
-#include "catalogue/text.h"
+#include "platform/text/ascii_case.h"
 #include "platform/fs/case_path.h"
 #include "read_cd_fixture.h"
 #include "read_cd_window/drive_combo_box.h"

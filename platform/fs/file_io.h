@@ -1,0 +1,29 @@
+#pragma once
+
+#include <sys/types.h>
+
+#include <cstddef>
+#include <string>
+#include <string_view>
+
+namespace korvanex {
+
+// Writes all of `bytes` to fd, going on after interruptions and short writes. Returns false
+// when a write fails; errno then tells why (EIO when the system accepted nothing).
+bool writeAll(int fd, std::string_view bytes);
+
+// Reads fd to its end and appends what it read to `out`, going on after interruptions.
+// Returns false when a read fails (errno tells why); what was read so far stays in `out`.
+bool readAll(int fd, std::string& out);
+
+// Replaces the file at `target` by `bytes` so that the path names either the old or the new
+// contents, whole, at every moment: writes a temporary file target + ".XXXXXX" in the same
+// folder, flushes it and renames it over `target`, then flushes the folder. The new file keeps
+// the old file's permissions and, where allowed, its owner; without an old file it gets
+// `newFileMode` as given. `target` must name the file itself, not a symbolic link to it (the
+// rename would replace the link). Returns false (errno set) when anything fails before the
+// rename; the temporary file is then removed and `target` stays as it was.
+bool replaceFileAtomically(const std::string& target, std::string_view bytes,
+                           mode_t newFileMode = 0644);
+
+}  // namespace korvanex
