@@ -17,6 +17,7 @@ struct ScanState {
     TreeNode currentNode = kNoNode;  // node of the folder being walked
     std::deque<std::string> lines;   // catalogue lines (marker byte + text), first line at front
     bool zipOption = false;          // list members of archives named *.ZIP
+    bool archivesOption = false;     // with zipOption: also 7z, RAR, CAB, LZH, TAR and *.zip
 };
 
 // The surroundings of a scan: the window's tree, status line and event processing.

@@ -2,6 +2,7 @@
 
 #include <vector>
 
+#include "catalogue/archive_lister.h"
 #include "catalogue/format.h"
 #include "platform/text/ascii_case.h"
 #include "catalogue/zip_lister.h"
@@ -107,10 +108,16 @@ void DriveScanner::ScanFolder(const std::string& folderPath, const std::string& 
 
 bool DriveScanner::addFileEntry(const std::string& folderPath, const std::string& nativePath,
                                 const std::string& name) {
-    if (m_state.zipOption && extensionOf(name) == ".ZIP") {
+    const bool zipWalk = m_state.zipOption && extensionOf(name) == ".ZIP";
+    const bool otherArchive =
+        !zipWalk && m_state.zipOption && m_state.archivesOption && IsOtherArchiveName(name);
+    if (zipWalk || otherArchive) {
         std::int32_t members = 0;
         const ZipWalkResult result =
-            ListZipMembers(folderPath + name, nativePath + name, m_state, m_host, &members);
+            zipWalk
+                ? ListZipMembers(folderPath + name, nativePath + name, m_state, m_host, &members)
+                : ListArchiveMembers(folderPath + name, nativePath + name, m_state, m_host,
+                                     &members);
         // A cancel seen inside the walk (also one handled in its last event processing before
         // it failed) ends the pass: nothing more may be added or counted.
         if (result == ZipWalkResult::Stopped || !m_state.running)

@@ -28,9 +28,10 @@ public:
     // Subfolders are walked first (hidden, system and dot folders are left out), then every
     // file gets its line; a folder with files ends with its folder line (folderPath upper-cased,
     // closing backslash). With the ZIP option on, a file whose extension is exactly ".ZIP" has
-    // its members listed, followed by its ZIP line. When that walk fails, the members it listed
-    // stay and are followed by the ZIP line; an archive of which nothing was listed becomes a
-    // plain file line. Either way the archive counts once.
+    // its members listed, followed by its ZIP line; with the archives option on as well, so has
+    // every file that IsOtherArchiveName accepts (through ListArchiveMembers). When that walk
+    // fails, the members it listed stay and are followed by the ZIP line; an archive of which
+    // nothing was listed becomes a plain file line. Either way the archive counts once.
     void ScanFolder(const std::string& folderPath, const std::string& nativePath,
                     const std::string& folderName);
 

@@ -41,6 +41,7 @@ std::string defaultSettingsPath();
 
 struct ScanOptions {
     bool zip = false;
+    bool archives = false;  // also 7z, RAR, CAB, LZH, TAR and *.zip; only together with zip
     std::string drive = "D:";  // letter and colon, upper case
     std::string folder;
     std::string catalog;

@@ -19,14 +19,15 @@ namespace {
 
 constexpr const char* kUsage =
     "Aufruf:\n"
-    "  korvanex-cli scan [--zip] [--drive X:] ORDNER KATALOG\n"
+    "  korvanex-cli scan [--zip] [--archives] [--drive X:] ORDNER KATALOG\n"
     "  korvanex-cli search [--no-zip] [--settings INI] MUSTER [KATALOG...]\n"
     "  korvanex-cli match NAME MUSTER\n"
     "  korvanex-cli register [--settings INI] list | add KATALOG [BESCHREIBUNG]\n"
     "                        | remove NUMMER | rename NUMMER BESCHREIBUNG\n"
     "\n"
     "scan     liest ORDNER als Stammordner des Laufwerks X: (Vorgabe D:) ein und legt die\n"
-    "         neue Katalogdatei KATALOG an; --zip listet auch den Inhalt von *.ZIP-Archiven.\n"
+    "         neue Katalogdatei KATALOG an; --zip listet auch den Inhalt von *.ZIP-Archiven,\n"
+    "         --archives dazu den von 7z-, RAR-, CAB-, LZH-, TAR- und *.zip-Archiven.\n"
     "search   durchsucht die Kataloge (ohne Angabe alle Einträge des Registers) und gibt je\n"
     "         Treffer Name, Beschreibung und Ordner getrennt durch Tabulatoren aus.\n"
     "match    prüft, ob NAME auf MUSTER passt (Rückgabewert 0) oder nicht (1).\n"
@@ -112,10 +113,13 @@ int run(int argc, char** argv) {
         return kExitOk;
     }
     if (command == "scan") {
-        const ParsedArguments parsed = parseArguments(argc, argv, {"--zip"}, {"--drive"});
+        const ParsedArguments parsed =
+            parseArguments(argc, argv, {"--zip", "--archives"}, {"--drive"});
         requirePositional(parsed, 2, 2);
         ScanOptions options;
-        options.zip = parsed.flags.count("--zip") > 0;
+        // The further archives are an addition to the ZIP listing, so --archives brings it.
+        options.archives = parsed.flags.count("--archives") > 0;
+        options.zip = options.archives || parsed.flags.count("--zip") > 0;
         if (const auto it = parsed.values.find("--drive"); it != parsed.values.end()) {
             options.drive = parseDrive(it->second);
         }

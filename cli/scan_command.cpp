@@ -99,6 +99,7 @@ int runScan(const ScanOptions& options) {
     ScanState state;
     state.running = true;
     state.zipOption = options.zip;
+    state.archivesOption = options.archives;
     TerminalScanHost host(state);
     PosixFolderEnumerator folders;
     DriveScanner(state, host, folders).Scan(options.drive, root);

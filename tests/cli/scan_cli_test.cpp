@@ -54,6 +54,34 @@ TEST_F(ScanCliTest, WorkedExampleWithAndWithoutZipOption) {
     EXPECT_EQ(readFile(plain), catalogueBytes(withoutZip));
 }
 
+TEST_F(ScanCliTest, ArchivesOptionListsFurtherArchivesAndBringsTheZipListing) {
+    buildWorkedExample();
+    const std::string source = dir / "src";
+    runTool({"tar", "cf", "paket.tar.gz", "-z", "A.TXT", "bilder"}, source);
+    runTool({"zip", "-q", "-X", "-D", "klein.zip", "A.TXT"}, source);
+    std::filesystem::rename(source + "/paket.tar.gz", disc + "/DATEN/paket.tar.gz");
+    std::filesystem::rename(source + "/klein.zip", disc + "/klein.zip");
+
+    const RunResult result = run({"scan", "--archives", disc, catalog});
+    EXPECT_EQ(result.exitCode, 0) << result.err;
+    EXPECT_EQ(
+        readFile(catalog),
+        catalogueBytes({folder("D:\\"), file("setup.exe"), file("readme.txt"), zip("klein.zip"),
+                        member("a.txt"), folder("D:\\LEER\\UNTER\\"), file("x.dat"),
+                        folder("D:\\DATEN\\"), zip("paket.zip"), member("bilder/b.bmp"),
+                        member("a.txt"), zip("paket.tar.gz"), member("bilder/b.bmp"),
+                        member("bilder/"), member("a.txt"), file("liesmich.txt")}));
+
+    // Only --zip: the same disc gives the catalogue it always gave, the new archives as files.
+    const std::string zipOnly = dir / "zip.qmv";
+    EXPECT_EQ(run({"scan", "--zip", disc, zipOnly}).exitCode, 0);
+    EXPECT_EQ(readFile(zipOnly),
+              catalogueBytes({folder("D:\\"), file("setup.exe"), file("readme.txt"),
+                              file("klein.zip"), folder("D:\\LEER\\UNTER\\"), file("x.dat"),
+                              folder("D:\\DATEN\\"), zip("paket.zip"), member("bilder/b.bmp"),
+                              member("a.txt"), file("paket.tar.gz"), file("liesmich.txt")}));
+}
+
 TEST_F(ScanCliTest, DriveLetterHiddenEntriesLinksAndNameCase) {
     writeFile(disc + "/\xc3\x84NDERUNG.TXT", "");
     writeFile(disc + "/.profile", "");
@@ -143,6 +171,7 @@ TEST_F(ScanCliTest, FailuresAndUsageErrors) {
         {"scan", "--drive", "DE", disc, catalog},
         {"scan", disc, catalog, "--drive"},
         {"scan", "--zip=1", disc, catalog},
+        {"scan", "--archives=ja", disc, catalog},
         {"scan", "--bogus", disc, catalog},
     };
     for (const std::vector<std::string>& args : usage) {

@@ -1,0 +1,280 @@
+#include "catalogue/archive_lister.h"
+
+#include <archive.h>
+#include <archive_entry.h>
+#include <fcntl.h>
+#include <locale.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <array>
+#include <cerrno>
+#include <cstdio>
+#include <cstring>
+#include <memory>
+
+#include "catalogue/format.h"
+#include "platform/text/ascii_case.h"
+
+namespace korvanex {
+
+namespace {
+
+constexpr std::size_t kNameBufferSize = 256;  // the ZIP walk's name buffer
+constexpr std::size_t kBlockSize = 64 * 1024;
+
+constexpr std::string_view kEndings[] = {".7z",     ".rar", ".cab",     ".lzh",    ".lha", ".tar",
+                                         ".tar.gz", ".tgz", ".tar.bz2", ".tar.xz", ".zip"};
+
+bool endsWithIgnoringCase(std::string_view name, std::string_view ending) {
+    return name.size() > ending.size() &&
+           equalsIgnoringAsciiCase(name.substr(name.size() - ending.size()), ending);
+}
+
+// The archive file as libarchive's client: positioned reads through one block buffer, seeks
+// and skips that only move the position. Every block read also processes events, so a long
+// decompression stays cancellable; a cleared running flag or a passed limit makes the read
+// fail, which ends libarchive's walk with a fatal error.
+class ArchiveSource {
+public:
+    ArchiveSource(ScanState& state, ScanHost& host, const ArchiveLimits& limits)
+        : m_state(state), m_host(host), m_limits(limits) {}
+    ~ArchiveSource() {
+        if (m_fd >= 0)
+            ::close(m_fd);
+    }
+
+    // Opens a regular file for reading; others may go on reading it.
+    bool open(const std::string& path) {
+        // O_NONBLOCK: a FIFO named like an archive must not hang the scan in open().
+        m_fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NOCTTY | O_NONBLOCK);
+        if (m_fd < 0)
+            return false;
+        struct stat st {};
+        if (::fstat(m_fd, &st) != 0 || !S_ISREG(st.st_mode))
+            return false;
+        m_size = static_cast<std::int64_t>(st.st_size);
+        return true;
+    }
+
+    std::int64_t size() const { return m_size; }
+    bool stopped() const { return m_stopped; }
+    // From now on the decoded stream of `a` counts against the limit.
+    void watchDecoded(archive* a) { m_decodedWatch = a; }
+    bool decodedTooMuch() const {
+        return m_decodedWatch && archive_filter_bytes(m_decodedWatch, 0) > m_limits.maxDecodedBytes;
+    }
+
+    static la_ssize_t read(archive* a, void* self, const void** block) {
+        return static_cast<ArchiveSource*>(self)->readBlock(a, block);
+    }
+    static la_int64_t skip(archive*, void* self, la_int64_t request) {
+        auto* source = static_cast<ArchiveSource*>(self);
+        const la_int64_t room = source->m_size - source->m_pos;
+        const la_int64_t step = request < 0 ? 0 : (request < room ? request : room);
+        source->m_pos += step;
+        return step;
+    }
+    static la_int64_t seek(archive*, void* self, la_int64_t offset, int whence) {
+        auto* source = static_cast<ArchiveSource*>(self);
+        la_int64_t base = 0;
+        if (whence == SEEK_CUR)
+            base = source->m_pos;
+        else if (whence == SEEK_END)
+            base = source->m_size;
+        else if (whence != SEEK_SET)
+            return ARCHIVE_FATAL;
+        const la_int64_t target = base + offset;
+        if (offset > 0 && target < base)
+            return ARCHIVE_FATAL;  // overflow
+        if (target < 0)
+            return ARCHIVE_FATAL;
+        source->m_pos = target;
+        return target;
+    }
+
+private:
+    la_ssize_t readBlock(archive* a, const void** block) {
+        m_host.processPendingEvents();
+        if (!m_state.running) {
+            m_stopped = true;
+            archive_set_error(a, ECANCELED, "stopped");
+            return ARCHIVE_FATAL;
+        }
+        if (decodedTooMuch()) {
+            archive_set_error(a, EFBIG, "decoded size limit");
+            return ARCHIVE_FATAL;
+        }
+        for (;;) {
+            const ssize_t got = ::pread(m_fd, m_buf.data(), m_buf.size(), m_pos);
+            if (got < 0 && errno == EINTR)
+                continue;
+            if (got < 0) {
+                archive_set_error(a, errno, "read error");
+                return ARCHIVE_FATAL;
+            }
+            m_pos += got;
+            *block = m_buf.data();
+            return got;  // 0 at the end of the file
+        }
+    }
+
+    ScanState& m_state;
+    ScanHost& m_host;
+    const ArchiveLimits& m_limits;
+    archive* m_decodedWatch = nullptr;
+    int m_fd = -1;
+    std::int64_t m_size = 0;
+    std::int64_t m_pos = 0;
+    bool m_stopped = false;
+    std::array<unsigned char, kBlockSize> m_buf{};
+};
+
+// Names stored as UTF-16 (7z, RAR, CAB) or flagged as UTF-8 are converted by libarchive to the
+// charset of the locale in force; in the plain C locale those with umlauts would be lost. A
+// UTF-8 locale for this thread during the walk makes them UTF-8 whatever the program's
+// locale, while unflagged names are passed through as bytes either way.
+class Utf8LocaleScope {
+public:
+    Utf8LocaleScope() {
+        m_utf8 = ::newlocale(LC_CTYPE_MASK, "C.UTF-8", static_cast<locale_t>(nullptr));
+        if (m_utf8)
+            m_previous = ::uselocale(m_utf8);
+    }
+    ~Utf8LocaleScope() {
+        if (m_utf8) {
+            ::uselocale(m_previous);
+            ::freelocale(m_utf8);
+        }
+    }
+    Utf8LocaleScope(const Utf8LocaleScope&) = delete;
+    Utf8LocaleScope& operator=(const Utf8LocaleScope&) = delete;
+
+private:
+    locale_t m_utf8 = static_cast<locale_t>(nullptr);
+    locale_t m_previous = static_cast<locale_t>(nullptr);
+};
+
+struct ArchiveDeleter {
+    void operator()(archive* a) const { archive_read_free(a); }
+};
+
+// LZH headers carry names in whatever code page the packing system used, and libarchive
+// insists on converting them (a failed conversion ends the walk). Read as ISO-8859-1, every
+// byte becomes the code point of the same value, so the UTF-8 it hands out turns back into
+// the stored bytes here.
+std::string latin1FromUtf8(const std::string& text) {
+    std::string bytes;
+    bytes.reserve(text.size());
+    for (std::size_t i = 0; i < text.size(); ++i) {
+        const auto lead = static_cast<unsigned char>(text[i]);
+        const auto next = i + 1 < text.size() ? static_cast<unsigned char>(text[i + 1]) : 0;
+        if ((lead == 0xC2 || lead == 0xC3) && (next & 0xC0) == 0x80) {
+            bytes += static_cast<char>(((lead & 0x1F) << 6) | (next & 0x3F));
+            ++i;
+        } else {
+            bytes += text[i];
+        }
+    }
+    return bytes;
+}
+
+// The member name as the ZIP walk would have it: the stored bytes, folder entries ending in
+// "/", cut to the name buffer (a NUL cannot occur in libarchive's names).
+std::string memberName(archive* a, archive_entry* entry) {
+    const char* raw = archive_entry_pathname(entry);
+    std::string name = raw ? raw : "";
+    if (archive_format(a) == ARCHIVE_FORMAT_LHA)
+        name = latin1FromUtf8(name);
+    if (archive_entry_filetype(entry) == AE_IFDIR && (name.empty() || name.back() != '/'))
+        name += '/';
+    if (name.size() > kNameBufferSize)
+        name.resize(kNameBufferSize);
+    return name;
+}
+
+}  // namespace
+
+bool IsOtherArchiveName(std::string_view name) {
+    const auto dot = name.rfind('.');
+    if (dot != std::string_view::npos && name.substr(dot) == ".ZIP")
+        return false;
+    for (std::string_view ending : kEndings) {
+        if (endsWithIgnoringCase(name, ending))
+            return true;
+    }
+    return false;
+}
+
+ZipWalkResult ListArchiveMembers(const std::string& displayPath, const std::string& nativePath,
+                                 ScanState& state, ScanHost& host, std::int32_t* membersListed,
+                                 const ArchiveLimits& limits) {
+    std::int32_t listed = 0;
+    auto finish = [&](ZipWalkResult result) {
+        if (membersListed)
+            *membersListed = listed;
+        return result;
+    };
+
+    ArchiveSource source(state, host, limits);
+    if (!source.open(nativePath)) {
+        host.showError("Kann Datei " + displayPath + " nicht öffnen");
+        return finish(ZipWalkResult::Failed);
+    }
+
+    Utf8LocaleScope utf8;
+    std::unique_ptr<archive, ArchiveDeleter> owner(archive_read_new());
+    archive* a = owner.get();
+    if (!a)
+        return finish(ZipWalkResult::Failed);
+    archive_read_support_format_7zip(a);
+    archive_read_support_format_rar(a);
+    archive_read_support_format_rar5(a);
+    archive_read_support_format_cab(a);
+    archive_read_support_format_lha(a);
+    archive_read_support_format_tar(a);
+    archive_read_support_format_zip(a);
+    // Built-in decoders only: nothing that would start an external program.
+    archive_read_support_filter_gzip(a);
+    archive_read_support_filter_bzip2(a);
+    archive_read_support_filter_xz(a);
+    archive_read_set_format_option(a, "lha", "hdrcharset", "ISO-8859-1");
+
+    archive_read_set_callback_data(a, &source);
+    archive_read_set_read_callback(a, &ArchiveSource::read);
+    archive_read_set_skip_callback(a, &ArchiveSource::skip);
+    archive_read_set_seek_callback(a, &ArchiveSource::seek);
+    if (archive_read_open1(a) != ARCHIVE_OK) {
+        return finish(source.stopped() ? ZipWalkResult::Stopped : ZipWalkResult::Failed);
+    }
+
+    // A compressed stream has to be decoded in full to reach its headers.
+    if (archive_filter_count(a) > 1) {
+        if (source.size() > limits.maxStreamFileBytes)
+            return finish(ZipWalkResult::Failed);
+        source.watchDecoded(a);
+    }
+
+    for (;;) {
+        if (!state.running)
+            return finish(ZipWalkResult::Stopped);
+        archive_entry* entry = nullptr;
+        const int status = archive_read_next_header(a, &entry);
+        if (status == ARCHIVE_EOF)
+            return finish(listed > 0 ? ZipWalkResult::Completed : ZipWalkResult::Failed);
+        if (status != ARCHIVE_OK && status != ARCHIVE_WARN) {
+            return finish(source.stopped() ? ZipWalkResult::Stopped : ZipWalkResult::Failed);
+        }
+
+        state.lines.push_front(MakeLine(kMemberLine, toLowerAscii(memberName(a, entry))));
+        ++listed;
+        ++state.foundFiles;
+        host.setStatusLine(std::to_string(state.foundFiles) + " Datei(en) gefunden");
+        host.processPendingEvents();
+
+        if (source.decodedTooMuch())
+            return finish(ZipWalkResult::Failed);
+    }
+}
+
+}  // namespace korvanex

@@ -1,0 +1,47 @@
+#pragma once
+
+#include <cstdint>
+#include <string>
+#include <string_view>
+
+#include "catalogue/scan_state.h"
+#include "catalogue/zip_lister.h"
+
+namespace korvanex {
+
+// Bounds for archives that cannot be listed from their headers alone (a compressed tar must be
+// decompressed front to back to reach every header).
+struct ArchiveLimits {
+    // A decompressed stream whose file is larger than this is not read at all: the archive
+    // stays a plain file line.
+    std::int64_t maxStreamFileBytes = std::int64_t{256} << 20;
+    // A walk that has decompressed more than this many bytes breaks off (a small file that
+    // unpacks to an enormous stream); the members listed so far stay.
+    std::int64_t maxDecodedBytes = std::int64_t{4} << 30;
+};
+
+// True when the file name ends, without regard to letter case, in one of the endings of the
+// archives listed through ListArchiveMembers: .7z .rar .cab .lzh .lha .tar .tar.gz .tgz
+// .tar.bz2 .tar.xz .zip. An extension of exactly ".ZIP" is the ZIP walk's and gives false.
+bool IsOtherArchiveName(std::string_view name);
+
+// Lists the members of the 7z, RAR, CAB, LZH, TAR (also gzip, bzip2 or xz compressed) or ZIP
+// archive at nativePath, recognised by its content, the way ListZipMembers lists a ZIP: one
+// member line per entry put in front of state.lines in archive order, each counting once, with
+// the status line and an event processing after it. Member names get the ZIP walk's treatment
+// (cut at the name buffer's 256 bytes, ASCII letters lower-cased, other bytes unchanged);
+// folder entries end in "/" as ZIP stores them. Names stored in UTF-16 or flagged as UTF-8
+// come out as UTF-8, other names as their bytes.
+//
+// Only headers are read where the format allows skipping member data; a compressed stream is
+// bounded by `limits`. Events are also processed while the archive is read, and a cleared
+// running flag ends the walk as Stopped. Completed needs at least one member; an archive that
+// is not recognised, is empty, damaged, truncated or has encrypted headers fails like a broken
+// ZIP, keeping the members listed before. An archive that cannot be opened reports
+// "Kann Datei <displayPath> nicht öffnen" through host.showError and fails.
+ZipWalkResult ListArchiveMembers(const std::string& displayPath, const std::string& nativePath,
+                                 ScanState& state, ScanHost& host,
+                                 std::int32_t* membersListed = nullptr,
+                                 const ArchiveLimits& limits = {});
+
+}  // namespace korvanex

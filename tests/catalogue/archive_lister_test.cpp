@@ -1,0 +1,394 @@
+#include "catalogue/archive_lister.h"
+
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cstdio>
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+
+#include <gtest/gtest.h>
+
+#include "catalogue/format.h"
+#include "catalogue/scanner.h"
+#include "platform/fs/posix_folder_enumerator.h"
+#include "platform/text/ascii_case.h"
+#include "support/scan_fixtures.h"
+
+namespace korvanex::testing {
+namespace {
+
+namespace fs = std::filesystem;
+
+bool haveTool(const std::string& tool) {
+    const std::string command = "command -v '" + tool + "' >/dev/null 2>&1";
+    return std::system(command.c_str()) == 0;
+}
+
+// Standard output of a shell command run in `folder`.
+std::string outputOf(const std::string& folder, const std::string& command) {
+    const std::string full = "cd '" + folder + "' && " + command + " 2>/dev/null";
+    std::string out;
+    if (FILE* pipe = ::popen(full.c_str(), "r")) {
+        char buffer[4096];
+        std::size_t got;
+        while ((got = std::fread(buffer, 1, sizeof buffer, pipe)) > 0)
+            out.append(buffer, got);
+        ::pclose(pipe);
+    }
+    return out;
+}
+
+std::vector<std::string> splitLines(const std::string& text) {
+    std::vector<std::string> lines;
+    std::istringstream in(text);
+    for (std::string l; std::getline(in, l);) {
+        if (!l.empty())
+            lines.push_back(l);
+    }
+    return lines;
+}
+
+// How the archive's own tool lists its members, in archive order, folders ending in "/".
+enum class Listing { Tar, Zip, SevenZip, Cab, Lzh };
+
+std::vector<std::string> toolListing(Listing listing, const std::string& archive) {
+    const std::string quoted = "'" + archive + "'";
+    switch (listing) {
+        case Listing::Tar:
+            return splitLines(outputOf("/", "tar -tf " + quoted));
+        case Listing::Zip:
+            return splitLines(outputOf("/", "unzip -Z1 " + quoted));
+        case Listing::SevenZip: {
+            std::vector<std::string> names;
+            for (const std::string& l : splitLines(outputOf("/", "7z l -slt -ba " + quoted))) {
+                if (l.rfind("Path = ", 0) == 0)
+                    names.push_back(l.substr(7));
+                else if (l.rfind("Attributes = D", 0) == 0 && !names.empty())
+                    names.back() += '/';
+            }
+            return names;
+        }
+        case Listing::Cab: {
+            std::vector<std::string> names = splitLines(outputOf("/", "gcab -t " + quoted));
+            for (std::string& name : names) {
+                for (char& c : name) {
+                    if (c == '\\')
+                        c = '/';
+                }
+            }
+            return names;
+        }
+        case Listing::Lzh: {
+            // The rows between the two dashed rules; the name (without spaces here) comes last.
+            std::vector<std::string> names;
+            int rules = 0;
+            for (const std::string& l : splitLines(outputOf("/", "lha l " + quoted))) {
+                if (l.rfind("----", 0) == 0) {
+                    ++rules;
+                    continue;
+                }
+                if (rules == 1)
+                    names.push_back(l.substr(l.find_last_of(' ') + 1));
+            }
+            return names;
+        }
+    }
+    return {};
+}
+
+// What happens to a good archive before it is scanned.
+enum class Spoil { None, Truncate, Damage };
+
+struct ArchiveCase {
+    const char* name;
+    const char* tool;      // program that makes the archive
+    const char* fileName;  // the archive's name on the disc
+    std::string make;      // run in the staging folder; writes "$A"
+    Listing listing;
+    Spoil spoil = Spoil::None;
+    std::int64_t spoilAt = 0;  // Truncate: bytes kept; Damage: offset (negative: from the end)
+    int members = -1;  // -1: everything the tool lists; otherwise the first n of it, 0 a file line
+};
+void PrintTo(const ArchiveCase& c, std::ostream* os) {
+    *os << c.name;
+}
+
+const std::string kTree = "Liesmich.TXT Daten";
+const std::string kCabFiles = "Liesmich.TXT Daten/Tabelle.CSV Daten/Bilder/Foto.JPG";
+
+std::vector<ArchiveCase> archiveCases() {
+    return {
+        {"Tar", "tar", "PAKET.TAR", "tar cf \"$A\" " + kTree, Listing::Tar},
+        {"TarGz", "gzip", "paket.tar.gz", "tar czf \"$A\" " + kTree, Listing::Tar},
+        {"Tgz", "gzip", "Paket.TGZ", "tar czf \"$A\" " + kTree, Listing::Tar},
+        {"TarBz2", "bzip2", "paket.tar.bz2", "tar cjf \"$A\" " + kTree, Listing::Tar},
+        {"TarXz", "xz", "PAKET.TAR.XZ", "tar cJf \"$A\" " + kTree, Listing::Tar},
+        {"SevenZip", "7z", "paket.7z", "7z a -bd -bso0 \"$A\" " + kTree, Listing::SevenZip},
+        {"SevenZipEncryptedData", "7z", "GEHEIM.7Z", "7z a -bd -bso0 -pgeheim \"$A\" " + kTree,
+         Listing::SevenZip},
+        {"SevenZipEncryptedHeaders", "7z", "geheim.7z",
+         "7z a -bd -bso0 -pgeheim -mhe=on \"$A\" " + kTree, Listing::SevenZip, Spoil::None, 0, 0},
+        {"SevenZipTruncated", "7z", "kurz.7z", "7z a -bd -bso0 \"$A\" " + kTree, Listing::SevenZip,
+         Spoil::Truncate, 100, 0},
+        {"SevenZipDamagedHeader", "7z", "kaputt.7z", "7z a -bd -bso0 \"$A\" " + kTree,
+         Listing::SevenZip, Spoil::Damage, -20, 0},
+        {"LowerCaseZip", "zip", "paket.zip", "zip -qr \"$A\" " + kTree, Listing::Zip},
+        {"MixedCaseZip", "zip", "Paket.Zip", "zip -qr \"$A\" " + kTree, Listing::Zip},
+        {"ZipEncrypted", "zip", "geheim.zip", "zip -qr -P geheim \"$A\" " + kTree, Listing::Zip},
+        {"ZipTruncated", "zip", "kurz.zip", "zip -qr \"$A\" " + kTree, Listing::Zip,
+         Spoil::Truncate, 200, 2},
+        {"Cab", "gcab", "TREIBER.CAB", "gcab -c \"$A\" " + kCabFiles, Listing::Cab},
+        {"CabTruncated", "gcab", "kurz.cab", "gcab -c \"$A\" " + kCabFiles, Listing::Cab,
+         Spoil::Truncate, 70, 0},
+        {"Lzh", "lha", "PAKET.LZH", "lha a \"$A\" " + kTree + " >/dev/null", Listing::Lzh},
+        {"Lha", "lha", "paket.lha", "lha a \"$A\" " + kTree + " >/dev/null", Listing::Lzh},
+        {"TarTruncatedInMember", "tar", "kurz.tar", "tar cf \"$A\" " + kTree, Listing::Tar,
+         Spoil::Truncate, 2048, 3},
+        {"TarDamagedHeader", "tar", "kaputt.tar", "tar cf \"$A\" " + kTree, Listing::Tar,
+         Spoil::Damage, 1024, 1},
+        {"TarGzTruncated", "gzip", "kurz.tgz", "tar czf \"$A\" " + kTree, Listing::Tar,
+         Spoil::Truncate, 60, 0},
+        {"EmptyTar", "tar", "leer.tar", "tar cf \"$A\" --files-from /dev/null", Listing::Tar,
+         Spoil::None, 0, 0},
+        {"NotAnArchive", "tar", "text.tar", "echo kein Archiv > \"$A\"", Listing::Tar, Spoil::None,
+         0, 0},
+        {"NestedArchiveIsOneMember", "7z", "aussen.tar",
+         "7z a -bd -bso0 innen.7z Liesmich.TXT && tar cf \"$A\" innen.7z Daten", Listing::Tar},
+    };
+}
+
+class ArchiveTableTest : public ::testing::TestWithParam<ArchiveCase> {
+protected:
+    void SetUp() override {
+        staging.write("Liesmich.TXT", "Bitte lesen.\n");
+        staging.write("Daten/Tabelle.CSV", std::string(3000, 'c'));
+        staging.write("Daten/Bilder/Foto.JPG", std::string(5000, 'j'));
+        state.running = true;
+        state.zipOption = true;
+        state.archivesOption = true;
+    }
+
+    void scan() {
+        DriveScanner scanner(state, host, folders);
+        scanner.Scan("D:", root.path());
+    }
+
+    TempDir root;
+    TempDir staging;
+    ScanState state;
+    FakeScanHost host{state};
+    PosixFolderEnumerator folders;
+};
+
+TEST_P(ArchiveTableTest, MembersAsTheToolListsThemPlacedLikeTheZipWalk) {
+    const ArchiveCase& row = GetParam();
+    if (!haveTool(row.tool))
+        GTEST_SKIP() << row.tool << " fehlt: Archiv kann nicht erzeugt werden";
+    const std::string archive = root / row.fileName;
+    runIn(staging.path(), "A='" + archive + "' && " + row.make);
+    if (::testing::Test::HasFatalFailure())
+        return;
+    const std::vector<std::string> listed = toolListing(row.listing, archive);
+    if (row.members != 0) {
+        ASSERT_FALSE(listed.empty()) << "the tool lists nothing";
+    }
+
+    if (row.spoil == Spoil::Truncate) {
+        fs::resize_file(archive, static_cast<std::uintmax_t>(row.spoilAt));
+    } else if (row.spoil == Spoil::Damage) {
+        std::fstream file(archive, std::ios::in | std::ios::out | std::ios::binary);
+        const auto size = static_cast<std::int64_t>(fs::file_size(archive));
+        file.seekp(row.spoilAt < 0 ? size + row.spoilAt : row.spoilAt);
+        file.write(std::string(16, '\xEE').data(), 16);
+    }
+
+    scan();
+
+    const std::size_t count =
+        row.members < 0 ? listed.size() : static_cast<std::size_t>(row.members);
+    ASSERT_LE(count, listed.size());
+    std::vector<std::string> expected{line(kFolderLine, "D:\\")};
+    expected.push_back(line(count > 0 ? kZipLine : kFileLine, toLowerAscii(row.fileName)));
+    for (std::size_t i = count; i-- > 0;)
+        expected.push_back(line(kMemberLine, toLowerAscii(listed[i])));
+    EXPECT_EQ(std::vector<std::string>(state.lines.begin(), state.lines.end()), expected);
+    EXPECT_EQ(state.foundFiles, static_cast<std::int32_t>(count + 1));
+    EXPECT_TRUE(host.errors.empty());
+}
+
+INSTANTIATE_TEST_SUITE_P(Formats, ArchiveTableTest, ::testing::ValuesIn(archiveCases()),
+                         [](const auto& info) { return std::string(info.param.name); });
+
+// The single-archive behaviours beside the table, on archives written by the tools.
+class ArchiveListerTest : public ::testing::Test {
+protected:
+    ArchiveListerTest() { state.running = true; }
+
+    std::string makeTar(const std::string& fileName, const std::string& flags, int files) {
+        for (int i = 0; i < files; ++i)
+            staging.write("F" + std::to_string(i) + ".TXT", std::string(700, 'x'));
+        const std::string archive = root / fileName;
+        runIn(staging.path(), "tar c" + flags + "f '" + archive + "' F*.TXT");
+        return archive;
+    }
+
+    TempDir root;
+    TempDir staging;
+    ScanState state;
+    FakeScanHost host{state};
+};
+
+TEST_F(ArchiveListerTest, EndingsWithoutRegardToCaseButUpperCaseZipStaysWithTheZipWalk) {
+    struct Row {
+        const char* name;
+        bool other;
+    };
+    const Row rows[] = {
+        {"a.7z", true},        {"A.RAR", true},      {"x.Cab", true},    {"p.lzh", true},
+        {"p.LHA", true},       {"t.tar", true},      {"t.Tar.Gz", true}, {"t.TGZ", true},
+        {"t.tar.bz2", true},   {"t.tar.xz", true},   {"a.zip", true},    {"a.Zip", true},
+        {"A.ZIP", false},      {"A.zip.ZIP", false}, {"t.gz", false},    {"t.bz2", false},
+        {"README.TXT", false}, {".7z", false},       {"7z", false},      {"t.tar.gz.txt", false},
+    };
+    for (const Row& row : rows)
+        EXPECT_EQ(IsOtherArchiveName(row.name), row.other) << row.name;
+}
+
+TEST_F(ArchiveListerTest, OptionOffLeavesTheCatalogueUnchanged) {
+    makeTar("PAKET.TAR", "", 2);
+    runIn(staging.path(), "zip -q -X '" + root / "paket.zip" + "' F0.TXT");
+    runIn(staging.path(), "zip -q -X '" + root / "ALT.ZIP" + "' F1.TXT");
+    PosixFolderEnumerator folders;
+    auto scanWith = [&](bool zip, bool archives) {
+        ScanState s;
+        s.running = true;
+        s.zipOption = zip;
+        s.archivesOption = archives;
+        FakeScanHost h{s};
+        DriveScanner(s, h, folders).Scan("D:", root.path());
+        return std::vector<std::string>(s.lines.begin(), s.lines.end());
+    };
+    const std::vector<std::string> zipOnly = {
+        line(kFolderLine, "D:\\"), line(kFileLine, "paket.zip"), line(kFileLine, "paket.tar"),
+        line(kZipLine, "alt.zip"), line(kMemberLine, "f1.txt"),
+    };
+    EXPECT_EQ(scanWith(true, false), zipOnly);
+    // Without the ZIP option the archives option lists nothing either.
+    EXPECT_EQ(scanWith(false, true), scanWith(false, false));
+    const std::vector<std::string> both = {
+        line(kFolderLine, "D:\\"),   line(kZipLine, "paket.zip"), line(kMemberLine, "f0.txt"),
+        line(kZipLine, "paket.tar"), line(kMemberLine, "f1.txt"), line(kMemberLine, "f0.txt"),
+        line(kZipLine, "alt.zip"),   line(kMemberLine, "f1.txt"),
+    };
+    EXPECT_EQ(scanWith(true, true), both);
+}
+
+TEST_F(ArchiveListerTest, NamesKeepTheirBytesAndAreCutLikeZipNames) {
+    const std::string umlaut =
+        "\xC3\x9C"
+        "ber.TXT";  // UTF-8 on this file system
+    const std::string longName = std::string(150, 'L') + "/" + std::string(150, 'N');
+    staging.write(umlaut, "u");
+    staging.write(longName, "n");
+    const std::string archive = root / "namen.tar";
+    runIn(staging.path(), "tar cf '" + archive + "' '" + umlaut + "' '" + longName + "'");
+    std::int32_t listed = 0;
+    EXPECT_EQ(ListArchiveMembers("D:\\namen.tar", archive, state, host, &listed),
+              ZipWalkResult::Completed);
+    EXPECT_EQ(listed, 2);
+    const std::vector<std::string> expected = {
+        line(kMemberLine, toLowerAscii(longName.substr(0, 256))),
+        line(kMemberLine,
+             "\xC3\x9C"
+             "ber.txt"),
+    };
+    EXPECT_EQ(std::vector<std::string>(state.lines.begin(), state.lines.end()), expected);
+}
+
+TEST_F(ArchiveListerTest, SevenZipNamesComeOutAsUtf8InThePlainCLocaleToo) {
+    if (!haveTool("7z"))
+        GTEST_SKIP() << "7z fehlt: Archiv kann nicht erzeugt werden";
+    staging.write(
+        "\xC3\x9C"
+        "ber.TXT",
+        "u");
+    const std::string archive = root / "namen.7z";
+    runIn(staging.path(), "7z a -bd -bso0 '" + archive +
+                              "' '\xC3\x9C"
+                              "ber.TXT'");
+    const std::string previous = ::setlocale(LC_CTYPE, nullptr);
+    ::setlocale(LC_CTYPE, "C");
+    const ZipWalkResult result = ListArchiveMembers("D:\\namen.7z", archive, state, host);
+    ::setlocale(LC_CTYPE, previous.c_str());
+    EXPECT_EQ(result, ZipWalkResult::Completed);
+    EXPECT_EQ(std::vector<std::string>(state.lines.begin(), state.lines.end()),
+              std::vector<std::string>{line(kMemberLine,
+                                            "\xC3\x9C"
+                                            "ber.txt")});
+}
+
+TEST_F(ArchiveListerTest, UnopenableArchiveReportsLikeTheZipWalk) {
+    const std::string link = root / "weg.7z";
+    ASSERT_EQ(::symlink("nirgendwo", link.c_str()), 0);
+    const std::string fifo = root / "rohr.tar";
+    ASSERT_EQ(::mkfifo(fifo.c_str(), 0600), 0);
+    EXPECT_EQ(ListArchiveMembers("D:\\weg.7z", link, state, host), ZipWalkResult::Failed);
+    EXPECT_EQ(ListArchiveMembers("D:\\ROHR.TAR", fifo, state, host), ZipWalkResult::Failed);
+    EXPECT_EQ(host.errors, (std::vector<std::string>{"Kann Datei D:\\weg.7z nicht öffnen",
+                                                     "Kann Datei D:\\ROHR.TAR nicht öffnen"}));
+    EXPECT_TRUE(state.lines.empty());
+}
+
+TEST_F(ArchiveListerTest, CancelAfterAMemberStopsWithoutAnotherLine) {
+    const std::string archive = makeTar("viele.tar", "", 20);
+    host.cancelAtEvent(4, /*keepLines=*/true);
+    std::int32_t listed = 0;
+    EXPECT_EQ(ListArchiveMembers("D:\\viele.tar", archive, state, host, &listed),
+              ZipWalkResult::Stopped);
+    EXPECT_LT(listed, 4);
+    EXPECT_EQ(state.lines.size(), static_cast<std::size_t>(listed));
+    EXPECT_EQ(host.callsAfterCancel, 0);
+}
+
+TEST_F(ArchiveListerTest, CancelWhileACompressedStreamIsDecodedStops) {
+    // Incompressible data: the decoder asks for many blocks before the second header.
+    staging.write("A.BIN", outputOf("/", "head -c 3000000 /dev/urandom"));
+    staging.write("B.BIN", "b");
+    const std::string archive = root / "gross.tar.gz";
+    runIn(staging.path(), "tar czf '" + archive + "' A.BIN B.BIN");
+    host.cancelAtEvent(5, /*keepLines=*/true);
+    std::int32_t listed = 0;
+    EXPECT_EQ(ListArchiveMembers("D:\\gross.tar.gz", archive, state, host, &listed),
+              ZipWalkResult::Stopped);
+    EXPECT_EQ(listed, 1);
+    EXPECT_EQ(host.callsAfterCancel, 0);
+}
+
+TEST_F(ArchiveListerTest, CompressedStreamsAreBounded) {
+    const std::string archive = makeTar("paket.tar.gz", "z", 30);
+    const auto size = static_cast<std::int64_t>(fs::file_size(archive));
+
+    ArchiveLimits tooBig;
+    tooBig.maxStreamFileBytes = size - 1;
+    std::int32_t listed = -1;
+    EXPECT_EQ(ListArchiveMembers("D:\\paket.tar.gz", archive, state, host, &listed, tooBig),
+              ZipWalkResult::Failed);
+    EXPECT_EQ(listed, 0);
+
+    // 30 members of 700 bytes decode to about 40 KiB; a 1 KiB budget breaks off early.
+    ArchiveLimits decoded;
+    decoded.maxDecodedBytes = 1024;
+    EXPECT_EQ(ListArchiveMembers("D:\\paket.tar.gz", archive, state, host, &listed, decoded),
+              ZipWalkResult::Failed);
+    EXPECT_LT(listed, 30);
+
+    state.lines.clear();
+    EXPECT_EQ(ListArchiveMembers("D:\\paket.tar.gz", archive, state, host, &listed),
+              ZipWalkResult::Completed);
+    EXPECT_EQ(listed, 30);
+}
+
+}  // namespace
+}  // namespace korvanex::testing
