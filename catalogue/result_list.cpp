@@ -122,6 +122,10 @@ void ResultList::clear() {
     std::unordered_map<std::string_view, std::uint32_t>().swap(m_folderIndex);
     m_haveLastFolder = false;
     // The folder index lived on the heap; hand its freed pages back too.
+    returnFreedMemory();
+}
+
+void ResultList::returnFreedMemory() {
     ::malloc_trim(0);
 }
 

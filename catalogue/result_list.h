@@ -37,6 +37,10 @@ public:
     // Drops every row and returns the blocks that held them to the system; no work per row.
     void clear();
 
+    // Hands the heap's free pages back to the system, for callers that freed large buffers
+    // of their own alongside a clear().
+    static void returnFreedMemory();
+
     // Bytes taken from the system for rows, names and folders (blocks as mapped, not touched).
     std::size_t reservedBytes() const;
 

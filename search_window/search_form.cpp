@@ -50,6 +50,9 @@ namespace {
 
 const QString kVersionText = QStringLiteral("v" KORVANEX_VERSION);
 const QColor kPureRed(255, 0, 0);
+// The search asks for events before every catalogue line, and most lines take a few
+// nanoseconds: the clock is read once per this many lines (a few microseconds of reading).
+constexpr unsigned kLinesPerClockRead = 256;
 
 template <typename T>
 T* named(T* object, const char* name) {
@@ -128,6 +131,7 @@ TSearchForm::TSearchForm(DialogSounds& sounds, TextEditorLauncher& editor, QWidg
     if (Application* app = Application::instance())
         app->setHintHandler([this] { DisplayHint(); });
     m_pump.setBeforeEvents([this] { flushRows(); });
+    m_pump.setClockEvery(kLinesPerClockRead);
     qApp->installEventFilter(this);
 
     applySizeLimits();
@@ -160,6 +164,7 @@ TSearchForm::~TSearchForm() {
 void TSearchForm::setEventInterval(std::chrono::microseconds interval) {
     m_pump = EventPump(interval);
     m_pump.setBeforeEvents([this] { flushRows(); });
+    m_pump.setClockEvery(kLinesPerClockRead);
 }
 
 std::string TSearchForm::settingsFilePath() {
@@ -307,11 +312,7 @@ void TSearchForm::createControls() {
     ListView1->setSelectionMode(QAbstractItemView::SingleSelection);
     ListView1->setTextElideMode(Qt::ElideRight);
     ListView1->setAlternatingRowColors(false);
-    ListView1->verticalHeader()->hide();
-    // Every row as high as the font needs: the view never measures rows one by one.
-    ListView1->verticalHeader()->setSectionResizeMode(QHeaderView::Fixed);
-    ListView1->verticalHeader()->setMinimumSectionSize(1);
-    ListView1->verticalHeader()->setDefaultSectionSize(ListView1->fontMetrics().height());
+    ListView1->setVerticalHeader(newRowHeader());
     QHeaderView* columns = ListView1->horizontalHeader();
     columns->setDefaultAlignment(Qt::AlignLeft | Qt::AlignVCenter);
     columns->setHighlightSections(false);
@@ -763,7 +764,7 @@ void TSearchForm::BitBtn1Click() {
         resize(width(), isMaximized() ? screenHeight() : kOpenHeight);
     }
     Timer1->start();
-    m_results->clear();
+    emptyResultList();
     ListView1->show();
     m_stopFlag = false;
     const QString typed = ComboBox1->currentText();
@@ -802,6 +803,24 @@ void TSearchForm::BitBtn1Click() {
     m_sounds.play(Clip::Stop);
 }
 
+QHeaderView* TSearchForm::newRowHeader() {
+    auto* rows = new QHeaderView(Qt::Vertical, ListView1);
+    rows->hide();
+    // Every row as high as the font needs: the view never measures rows one by one.
+    rows->setSectionResizeMode(QHeaderView::Fixed);
+    rows->setMinimumSectionSize(1);
+    rows->setDefaultSectionSize(ListView1->fontMetrics().height());
+    return rows;
+}
+
+void TSearchForm::emptyResultList() {
+    m_results->clear();
+    // The row header keeps room for every row it once had; a new one lets that memory go
+    // (the view deletes the old one).
+    ListView1->setVerticalHeader(newRowHeader());
+    ResultList::returnFreedMemory();
+}
+
 void TSearchForm::flushRows() {
     m_results->publishRows();
     if (m_statusPending) {
@@ -835,7 +854,7 @@ void TSearchForm::BitBtn3Click() {
     applySizeLimits();
     m_sounds.play(Clip::Open);
     resize(width(), kClosedHeight);
-    m_results->clear();
+    emptyResultList();
     PageControl1->setEnabled(true);
     // The button follows the marks, as after any other change of them.
     setSearchButtonEnabled(markedCount() > 0);

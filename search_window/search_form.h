@@ -15,6 +15,7 @@
 class QAction;
 class QComboBox;
 class QFrame;
+class QHeaderView;
 class QLabel;
 class QListWidget;
 class QMenu;
@@ -160,6 +161,9 @@ private:
     void applySizeLimits();
     void applyLayout();
     int screenHeight() const;
+    // Empties the result list and hands the memory of its rows back to the system.
+    void emptyResultList();
+    QHeaderView* newRowHeader();
     // Shows the rows and the status text that the run produced since the last events.
     void flushRows();
     // Status panel 1's text during a run: set when the events next run, not per catalogue.

@@ -1,0 +1,190 @@
+#!/usr/bin/env bash
+# The search window on a big collection, as a user works with it, against korvanex-cli search
+# on the same register.
+#
+# Builds COUNT catalogues (default 300) with `korvanex-cli scan` from real trees of this
+# machine, registers them, starts the real window under Xvfb, types each pattern into the
+# pattern box, presses Enter and takes the window's CPU time until it is idle again; then the
+# collapse, a scroll to the end, Escape in a running search and the start-up itself.
+# Prints the figures and lines "ratio search_window <case>: X" (window CPU / command line CPU).
+#
+# usage: compare_search_window.sh [BIN_DIR]
+#   COUNT=1000        catalogues in the collection
+#   PATTERNS='*.h|-'  patterns to search, separated by |; "-" leaves the box empty (*.*)
+#   BENCH_DISPLAY=99  the X display to start Xvfb on
+#   KEEP=DIR          build the collection in DIR and keep it (reused when it is there)
+set -euo pipefail
+bin=$(cd "${1:-build-bench/bin}" && pwd)
+count=${COUNT:-300}
+IFS='|' read -r -a patterns <<< "${PATTERNS:-*.h|zlib.h|einzelstueck.txt}"
+display=:${BENCH_DISPLAY:-99}
+tick=$(getconf CLK_TCK)
+
+for tool in Xvfb xdotool xdpyinfo; do
+    command -v "$tool" > /dev/null || { echo "compare_search_window: $tool missing, skipped"; exit 0; }
+done
+[ -x "$bin/korvanex" ] && [ -x "$bin/korvanex-cli" ] ||
+    { echo "compare_search_window: no korvanex in $bin, skipped"; exit 0; }
+
+if [ -n "${KEEP:-}" ]; then
+    work=$KEEP
+    mkdir -p "$work"
+else
+    work=$(mktemp -d)
+fi
+prog=$work/prog
+xvfb=
+pid=
+cleanup() {
+    [ -n "$pid" ] && kill "$pid" 2> /dev/null || true
+    [ -n "$xvfb" ] && kill "$xvfb" 2> /dev/null || true
+    [ -n "${KEEP:-}" ] || rm -rf "$work"
+}
+trap cleanup EXIT
+
+# ---- the collection: a few trees scanned once, catalogue i a copy of tree i mod n ----
+trees=(/usr/include /usr/share/man /usr/lib/x86_64-linux-gnu /usr/share/doc /usr/local
+    /usr/lib/gcc /usr/lib/llvm-14 /etc)
+mkdir -p "$work/trees" "$prog"
+scanned=()
+for tree in "${trees[@]}"; do
+    [ -d "$tree" ] || continue
+    out=$work/trees/$(echo "$tree" | tr / _).qmv
+    [ -s "$out" ] || "$bin/korvanex-cli" scan --zip "$tree" "$out" > /dev/null 2>&1 || true
+    [ -s "$out" ] && scanned+=("$out")
+done
+[ ${#scanned[@]} -gt 0 ] || { echo "compare_search_window: no tree could be scanned"; exit 1; }
+# The last catalogue holds the one file of that name, for a search with one hit.
+mkdir -p "$work/single/ordner"
+echo x > "$work/single/ordner/einzelstueck.txt"
+"$bin/korvanex-cli" scan "$work/single" "$work/single.qmv" > /dev/null
+ini=$prog/CDArchiv.ini
+if [ ! -s "$ini" ] || [ "$(grep -c '^CDArchive' "$ini")" != "$count" ]; then
+    rm -f "$prog"/*.qmv
+    {
+        printf '[Sounds]\r\nEnabled=0\r\n[CDNames]\r\n'
+        for i in $(seq "$count"); do printf 'CDName%d=CD %d\r\n' "$i" "$i"; done
+        printf '[CDArchives]\r\n'
+        for i in $(seq "$count"); do printf 'CDArchive%d=%s/CD%d.QMV\r\n' "$i" "$prog" "$i"; done
+    } > "$ini"
+    for i in $(seq $((count - 1))); do
+        cp "${scanned[$(( (i - 1) % ${#scanned[@]} ))]}" "$prog/CD$i.QMV"
+    done
+    cp "$work/single.qmv" "$prog/CD$count.QMV"
+
+fi
+cp "$bin/korvanex" "$prog/"
+lines=$(cat "$prog"/*.QMV | tr -cd '\r' | wc -c)
+echo "collection: $count catalogues from ${#scanned[@]} trees, $lines lines"
+
+# ---- the command line ----
+# Best CPU seconds (user + system) of three runs.
+cli_cpu() {
+    local best=
+    for _ in 1 2 3; do
+        /usr/bin/time -f '%U %S' -o "$work/time" \
+            "$bin/korvanex-cli" search --settings "$ini" -- "$1" > "$work/rows" || true
+        local t
+        t=$(awk '{ printf "%.3f", $1 + $2 }' "$work/time")
+        if [ -z "$best" ] || awk -v a="$t" -v b="$best" 'BEGIN { exit !(a < b) }'; then best=$t; fi
+    done
+    echo "$best"
+}
+
+# ---- the window ----
+cpu_ticks() { awk '{ print $14 + $15 }' "/proc/$pid/stat"; }
+rss_kib() { awk '/^VmRSS:/ { print $2 }' "/proc/$pid/status"; }
+# Waits until the window used no CPU for 0.6 s; prints its CPU ticks then.
+wait_idle() {
+    local last now quiet=0
+    last=$(cpu_ticks)
+    while [ $quiet -lt 12 ]; do
+        sleep 0.05
+        now=$(cpu_ticks)
+        if [ "$now" = "$last" ]; then quiet=$((quiet + 1)); else quiet=0; last=$now; fi
+    done
+    echo "$last"
+}
+seconds() { awk -v t="$1" -v k="$tick" 'BEGIN { printf "%.2f", t / k }'; }
+
+Xvfb "$display" -screen 0 1280x1024x24 -nolisten tcp > /dev/null 2>&1 &
+xvfb=$!
+export DISPLAY=$display QT_QPA_PLATFORM=xcb
+for _ in $(seq 50); do xdpyinfo > /dev/null 2>&1 && break; sleep 0.1; done
+
+"$prog/korvanex" > /dev/null 2>&1 &
+pid=$!
+win=
+for _ in $(seq 200); do
+    win=$(xdotool search --onlyvisible --name '^Korvanex$' 2> /dev/null | head -1 || true)
+    [ -n "$win" ] && break
+    sleep 0.05
+done
+[ -n "$win" ] || { echo "compare_search_window: the window did not show"; exit 1; }
+start=$(wait_idle)
+echo "start-up with $count register entries: $(seconds "$start") s CPU, RSS $(( $(rss_kib) / 1024 )) MiB"
+eval "$(xdotool getwindowgeometry --shell "$win")"  # X, Y of the window
+
+# search PATTERN: types it, presses Enter, waits for idle; sets ticks, rows, rss_before, rss_after.
+search() {
+    xdotool mousemove $((X + 205)) $((Y + 83)) click 1
+    xdotool key ctrl+a BackSpace
+    [ -z "$1" ] || xdotool type --delay 10 -- "$1"
+    sleep 0.3
+    local before
+    before=$(wait_idle)
+    rss_before=$(rss_kib)
+    xdotool key Return
+    sleep 0.2
+    ticks=$(( $(wait_idle) - before ))
+    rss_after=$(rss_kib)
+}
+# collapse: clicks the collapse button; sets ticks and rss_after.
+collapse() {
+    local before
+    before=$(wait_idle)
+    xdotool mousemove $((X + 397)) $((Y + 187)) click 1
+    sleep 0.2
+    ticks=$(( $(wait_idle) - before ))
+    rss_after=$(rss_kib)
+}
+
+ratios=()
+for pattern in "${patterns[@]}"; do
+    [ "$pattern" = - ] && pattern=
+    cli=$(cli_cpu "${pattern:-*.*}")
+    rows=$(wc -l < "$work/rows")
+    search "$pattern"
+    window=$(seconds "$ticks")
+    per_row=$(awk -v a="$rss_after" -v b="$rss_before" -v r="$rows" \
+        'BEGIN { if (r > 0) printf "%.0f", (a - b) * 1024 / r; else print "-" }')
+    ratio=$(awk -v a="$window" -v b="$cli" 'BEGIN { printf "%.2f", (b > 0 ? a / b : 0) }')
+    printf "pattern %-8s %8d rows  window %6.2f s CPU  korvanex-cli %5.2f s  ratio %s  " \
+        "'${pattern:-*.*}'" "$rows" "$window" "$cli" "$ratio"
+    printf "RSS +%d MiB (%s bytes per row)\n" $(( (rss_after - rss_before) / 1024 )) "$per_row"
+    ratios+=("ratio search_window ${pattern:-*.*}: $ratio")
+    searched_rss=$rss_after
+
+    if [ "$rows" -gt 1000 ]; then
+        # Scrolling to the last row: a click into the list, then Ctrl+End.
+        before=$(wait_idle)
+        xdotool mousemove $((X + 100)) $((Y + 260)) click 1
+        xdotool key ctrl+End
+        sleep 0.2
+        echo "  scroll to the end: $(seconds $(( $(wait_idle) - before ))) s CPU"
+    fi
+    collapse
+    echo "  collapse: $(seconds "$ticks") s CPU, RSS $(( searched_rss / 1024 )) -> $(( rss_after / 1024 )) MiB (before the search $(( rss_before / 1024 )) MiB)"
+done
+
+# Escape in a search over everything: the CPU used from the key to idle.
+search_started=$(wait_idle)
+xdotool mousemove $((X + 205)) $((Y + 83)) click 1
+xdotool key ctrl+a BackSpace Return
+sleep 1
+before=$(cpu_ticks)
+xdotool key Escape
+echo "Escape one second into a search of '*.*': $(seconds $(( $(wait_idle) - before ))) s CPU until idle"
+collapse
+
+printf '%s\n' "${ratios[@]}"
