@@ -11,7 +11,6 @@
 #include "search_window/dialog_sounds.h"
 
 #include <QIcon>
-#include <QUrl>
 
 int main(int argc, char** argv) {
     korvanex::Application app(argc, argv, QStringLiteral("Korvanex 1.0"));
@@ -19,9 +18,9 @@ int main(int argc, char** argv) {
     // Lets the desktop match the windows to the menu entry.
     app.setDesktopFileName(QStringLiteral("org.korvanex.Korvanex"));
 
-    korvanex::QtSoundPlayer player({QUrl(QStringLiteral("qrc:/search_window/sndOPEN.wav")),
-                                    QUrl(QStringLiteral("qrc:/search_window/sndSTOP.wav")),
-                                    QUrl(QStringLiteral("qrc:/search_window/sndABOUT.wav"))});
+    korvanex::QtSoundPlayer player({QStringLiteral(":/search_window/sndOPEN.wav"),
+                                    QStringLiteral(":/search_window/sndSTOP.wav"),
+                                    QStringLiteral(":/search_window/sndABOUT.wav")});
     korvanex::DialogSounds sounds(player);
     korvanex::DesktopTextEditor editor;
 

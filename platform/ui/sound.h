@@ -1,12 +1,18 @@
 #pragma once
 
+#include "platform/ui/wave_clip.h"
+
+#include <QByteArray>
+#include <QElapsedTimer>
 #include <QString>
-#include <QUrl>
+#include <QTimer>
 
 #include <array>
 #include <memory>
+#include <optional>
 
-class QSoundEffect;
+class QAudioSink;
+class QBuffer;
 
 namespace korvanex {
 
@@ -21,16 +27,20 @@ public:
     // Loads every clip into memory; later calls do nothing.
     virtual void loadClips() = 0;
     virtual bool clipsLoaded() const = 0;
-    // Stops any clip still playing, then starts `clip` without waiting for it. Nothing is
-    // heard (and nothing reported) when the clips are not loaded or there is no audio device.
+    // Stops any clip still playing, then starts `clip` from its beginning without waiting for
+    // it; a clip not cut off plays to its last sample. Nothing is heard (and nothing reported)
+    // when the clips are not loaded or there is no audio device.
     virtual void play(Clip clip) = 0;
 };
 
-// SoundPlayer on Qt Multimedia: one QSoundEffect per clip.
+// SoundPlayer on Qt Multimedia: each clip is decoded once and fed to an audio sink of its own
+// format. Every play opens a fresh output stream at the clip's first frame; cutting a clip off
+// closes its stream. A clip that ran out is closed only after the server reported it drained,
+// so its tail is heard. Problems (an unreadable clip, no audio output) are printed once.
 class QtSoundPlayer : public SoundPlayer {
 public:
-    // sources: the clips in the order of Clip, typically "qrc:/..." URLs.
-    explicit QtSoundPlayer(std::array<QUrl, 3> sources);
+    // paths: the clips in the order of Clip, typically ":/..." resource paths.
+    explicit QtSoundPlayer(std::array<QString, 3> paths);
     ~QtSoundPlayer() override;
 
     void loadClips() override;
@@ -38,9 +48,25 @@ public:
     void play(Clip clip) override;
 
 private:
-    std::array<QUrl, 3> m_sources;
-    std::array<std::unique_ptr<QSoundEffect>, 3> m_effects;
+    struct Slot {
+        std::optional<WaveClip> wave;
+        std::unique_ptr<QBuffer> source;  // reads wave->frames
+        std::unique_ptr<QAudioSink> sink;
+        QByteArray deviceId;  // the output the sink was made for
+    };
+
+    void stopPlaying();
+    void releaseWhenDrained();
+    void warnOnce(bool& warned, const char* text);
+
+    std::array<QString, 3> m_paths;
+    std::array<Slot, 3> m_slots;
+    Slot* m_playing = nullptr;
+    QElapsedTimer m_playingSince;
+    QTimer m_release;
     bool m_loaded = false;
+    bool m_warnedNoOutput = false;
+    bool m_warnedNotStarted = false;
 };
 
 }  // namespace korvanex

@@ -10,7 +10,6 @@ usage: make_sounds.py OUTPUT_FOLDER
 import math
 import struct
 import sys
-import wave
 
 
 def envelope(t, attack, decay):
@@ -76,15 +75,18 @@ def snd_about(rate):
 
 
 def write(path, samples, rate, width):
-    with wave.open(path, "wb") as w:
-        w.setnchannels(1)
-        w.setsampwidth(width)
-        w.setframerate(rate)
-        if width == 2:
-            data = b"".join(struct.pack("<h", int(max(-1, min(1, s)) * 32000)) for s in samples)
-        else:
-            data = bytes(int(128 + max(-1, min(1, s)) * 120) for s in samples)
-        w.writeframes(data)
+    """A canonical RIFF WAVE file; samples are rounded to the nearest step, so the clip has no
+    DC offset, and a data chunk of odd length gets the pad byte that RIFF requires."""
+    if width == 2:
+        data = b"".join(struct.pack("<h", round(max(-1, min(1, s)) * 32000)) for s in samples)
+    else:
+        data = bytes(128 + round(max(-1, min(1, s)) * 120) for s in samples)
+    pad = b"\0" if len(data) % 2 else b""
+    fmt = struct.pack("<HHIIHH", 1, 1, rate, rate * width, width, 8 * width)
+    body = (b"WAVE" + b"fmt " + struct.pack("<I", len(fmt)) + fmt
+            + b"data" + struct.pack("<I", len(data)) + data + pad)
+    with open(path, "wb") as f:
+        f.write(b"RIFF" + struct.pack("<I", len(body)) + body)
 
 
 def main():
