@@ -51,11 +51,12 @@ int runScan(const ScanOptions& options);
 
 struct SearchOptions {
     bool zip = true;
+    bool csv = false;  // the hits as CSV with a caption row, as the search window saves them
     std::string settings;  // register used when no catalogue is given
     std::string pattern;
     std::vector<std::string> catalogs;
 };
-// Prints the hits as name TAB description TAB folder; exit 0 with hits, 1 without.
+// Prints the hits as name TAB description TAB folder (or as CSV); exit 0 with hits, 1 without.
 int runSearch(const SearchOptions& options);
 
 // list | add CATALOG [DESCRIPTION] | remove NUMBER | rename NUMBER DESCRIPTION.

@@ -20,7 +20,7 @@ namespace {
 constexpr const char* kUsage =
     "Aufruf:\n"
     "  korvanex-cli scan [--zip] [--archives] [--drive X:] ORDNER KATALOG\n"
-    "  korvanex-cli search [--no-zip] [--settings INI] MUSTER [KATALOG...]\n"
+    "  korvanex-cli search [--no-zip] [--csv] [--settings INI] MUSTER [KATALOG...]\n"
     "  korvanex-cli match NAME MUSTER\n"
     "  korvanex-cli register [--settings INI] list | add KATALOG [BESCHREIBUNG]\n"
     "                        | remove NUMMER | rename NUMMER BESCHREIBUNG\n"
@@ -29,7 +29,8 @@ constexpr const char* kUsage =
     "         neue Katalogdatei KATALOG an; --zip listet auch den Inhalt von *.ZIP-Archiven,\n"
     "         --archives dazu den von 7z-, RAR-, CAB-, LZH-, TAR- und *.zip-Archiven.\n"
     "search   durchsucht die Kataloge (ohne Angabe alle Einträge des Registers) und gibt je\n"
-    "         Treffer Name, Beschreibung und Ordner getrennt durch Tabulatoren aus.\n"
+    "         Treffer Name, Beschreibung und Ordner getrennt durch Tabulatoren aus; --csv\n"
+    "         gibt sie als CSV-Datei (UTF-8, mit Spaltenüberschriften) für Tabellen aus.\n"
     "match    prüft, ob NAME auf MUSTER passt (Rückgabewert 0) oder nicht (1).\n"
     "register zeigt und ändert das Archivregister (Vorgabe: CDArchiv.ini im Programmordner).\n"
     "\n"
@@ -128,10 +129,12 @@ int run(int argc, char** argv) {
         return runScan(options);
     }
     if (command == "search") {
-        const ParsedArguments parsed = parseArguments(argc, argv, {"--no-zip"}, {"--settings"});
+        const ParsedArguments parsed =
+            parseArguments(argc, argv, {"--no-zip", "--csv"}, {"--settings"});
         requirePositional(parsed, 1, static_cast<std::size_t>(-1));
         SearchOptions options;
         options.zip = parsed.flags.count("--no-zip") == 0;
+        options.csv = parsed.flags.count("--csv") > 0;
         options.pattern = parsed.positional[0];
         options.catalogs.assign(parsed.positional.begin() + 1, parsed.positional.end());
         // The register is only read when no catalogue is named.

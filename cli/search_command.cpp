@@ -1,6 +1,7 @@
 #include <cstdio>
 
 #include "catalogue/catalogue_list_search.h"
+#include "catalogue/result_table.h"
 #include "cli/commands.h"
 #include "platform/fs/case_path.h"
 #include "register/archive_register.h"
@@ -9,9 +10,11 @@ namespace korvanex::cli {
 
 namespace {
 
-// Prints every hit at once as one row: name TAB description TAB folder LF, bytes unchanged.
+// Prints every hit at once as one row: name TAB description TAB folder LF, bytes unchanged;
+// or, given a CSV writer, as a CSV row.
 class PrintingSink : public CatalogueListSink {
 public:
+    explicit PrintingSink(const ResultTableWriter* csv) : m_csv(csv) {}
     void processPendingEvents() override {}
     bool stopRequested() override { return interruptRequested(); }
     void catalogueStarted(std::size_t, const ListedCatalogue& catalogue) override {
@@ -19,6 +22,12 @@ public:
     }
     void addResultRow(std::size_t, std::string_view name, std::string_view folder) override {
         ++m_hits;
+        if (m_csv != nullptr) {
+            m_line.clear();
+            m_csv->appendRow(m_line, name, m_description, folder);
+            std::fwrite(m_line.data(), 1, m_line.size(), stdout);
+            return;
+        }
         m_name.assign(name);
         m_folder.assign(folder);
         printRow(m_name, m_description, m_folder);
@@ -31,6 +40,8 @@ public:
     long long hits() const { return m_hits; }
 
 private:
+    const ResultTableWriter* m_csv;
+    std::string m_line;
     long long m_hits = 0;
     std::string m_description;
     std::string m_name;  // reused, so a row costs no allocation
@@ -56,7 +67,13 @@ int runSearch(const SearchOptions& options) {
     request.searchInZip = options.zip;
     // Saved paths are stored upper-cased: open them without regard to letter case.
     request.locate = resolvePathCase;
-    PrintingSink sink;
+    const ResultTableWriter csv(ResultTableWriter::Form::Csv);
+    if (options.csv) {
+        std::string start;
+        csv.appendStart(start);
+        std::fwrite(start.data(), 1, start.size(), stdout);
+    }
+    PrintingSink sink(options.csv ? &csv : nullptr);
     SearchCatalogueList(std::move(catalogues), request, sink);
     // An interrupt may have cut a blocked write short; it is the failure to report then.
     const bool printed = std::fflush(stdout) == 0 && !std::ferror(stdout);

@@ -440,6 +440,8 @@ void TArchiveCD::scanDisc() {
     const std::optional<Drive> found = driveTable().drive(drive[0]);
     const bool same = listed && found && isSameDrive(*listed, *found);
     const std::string root = same ? found->root : std::string();
+    m_scannedVolume = !root.empty() ? VolumeIdentity{found->label, found->uuid}
+                                    : VolumeIdentity{};
     PosixFolderEnumerator folders;
     DriveScanner scanner(m_state, *m_host, folders);
     auto endOfScan = [this, &focused] {
@@ -511,7 +513,7 @@ void TArchiveCD::saveCatalogue() {
         }
     }
     writer.writeLinesAndClose(m_state.lines);
-    archive.WriteRegisterEntry(number, description, toUpperAscii(fileName));
+    archive.WriteRegisterEntry(number, description, toUpperAscii(fileName), m_scannedVolume);
     if (m_setReloadFlag) {
         m_setReloadFlag();
     }

@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "catalogue/scan_state.h"
+#include "register/archive_register.h"
 
 class QFrame;
 class QLabel;
@@ -101,6 +102,8 @@ private:
     void scanDisc();
 
     ScanState m_state;
+    // The identity of the disc the last scan read, registered with its catalogue.
+    VolumeIdentity m_scannedVolume;
     std::unique_ptr<ScanHostAdapter> m_host;
     ReadButtonLook m_look = ReadButtonLook::Own;
     bool m_closePending = false;

@@ -13,6 +13,7 @@ namespace {
 constexpr const char* kNamesSection = "CDNames";
 constexpr const char* kArchivesSection = "CDArchives";
 constexpr const char* kSoundsSection = "Sounds";
+constexpr const char* kVolumesSection = "CDVolumes";
 constexpr std::size_t kPrefixLength = 6;  // "CDName"
 
 int hexDigit(char c) {
@@ -77,9 +78,13 @@ long long afterHighest(const std::vector<long long>& numbers) {
 }
 
 void setEntry(IniDocument& doc, const std::string& numberText, const std::string& description,
-              const std::string& path) {
+              const std::string& path, const VolumeIdentity& volume) {
     doc.set(kNamesSection, "CDName" + numberText, description);
     doc.set(kArchivesSection, "CDArchive" + numberText, path);
+    // Readers that know nothing of disc identities never see the section appear for them.
+    const std::string key = "CDVolume" + numberText;
+    if (!volume.empty() || doc.value(kVolumesSection, key))
+        doc.set(kVolumesSection, key, volume.empty() ? std::string() : VolumeIdentityText(volume));
 }
 
 }  // namespace
@@ -114,6 +119,17 @@ std::optional<std::int32_t> ParseIntegerText(std::string_view text) {
     return static_cast<std::int32_t>(negative ? -magnitude : magnitude);
 }
 
+std::string VolumeIdentityText(const VolumeIdentity& volume) {
+    return volume.label + "|" + volume.uuid;
+}
+
+VolumeIdentity ParseVolumeIdentity(const std::string& text) {
+    const std::size_t bar = text.rfind('|');
+    if (bar == std::string::npos)
+        return VolumeIdentity{text, ""};
+    return VolumeIdentity{text.substr(0, bar), text.substr(bar + 1)};
+}
+
 ArchiveRegister::ArchiveRegister(std::string settingsPath) : m_path(std::move(settingsPath)) {}
 
 std::vector<RegisterEntry> ArchiveRegister::LoadArchiveRegister() const {
@@ -127,6 +143,8 @@ std::vector<RegisterEntry> ArchiveRegister::LoadArchiveRegister() const {
         entry.NumberText = numberTextOf(key);
         entry.CatalogPath =
             doc.value(kArchivesSection, "CDArchive" + entry.NumberText).value_or("");
+        entry.Volume = ParseVolumeIdentity(
+            doc.value(kVolumesSection, "CDVolume" + entry.NumberText).value_or(""));
         entries.push_back(std::move(entry));
     }
     return entries;
@@ -141,21 +159,23 @@ long long ArchiveRegister::EntryNumberAfterHighest() const {
 }
 
 void ArchiveRegister::WriteRegisterEntry(long long number, const std::string& description,
-                                         const std::string& path) const {
+                                         const std::string& path,
+                                         const VolumeIdentity& volume) const {
     const std::string text = std::to_string(number);
     if (!IniFile(m_path).update(
-            [&](IniDocument& doc) { setEntry(doc, text, description, path); })) {
+            [&](IniDocument& doc) { setEntry(doc, text, description, path, volume); })) {
         throw RegisterError("Kann nicht nach " + m_path + " schreiben");
     }
 }
 
 long long ArchiveRegister::AddRegisterEntry(EntryAllocation rule, const std::string& description,
-                                            const std::string& path) const {
+                                            const std::string& path,
+                                            const VolumeIdentity& volume) const {
     long long number = 0;
     const bool written = IniFile(m_path).update([&](IniDocument& doc) {
         const std::vector<long long> numbers = numbersInUse(doc);
         number = rule == EntryAllocation::LowestFree ? lowestFree(numbers) : afterHighest(numbers);
-        setEntry(doc, std::to_string(number), description, path);
+        setEntry(doc, std::to_string(number), description, path, volume);
     });
     if (!written)
         throw RegisterError("Kann nicht nach " + m_path + " schreiben");
@@ -163,7 +183,7 @@ long long ArchiveRegister::AddRegisterEntry(EntryAllocation rule, const std::str
 }
 
 void ArchiveRegister::ClearRegisterEntry(const std::string& numberText) const {
-    if (!IniFile(m_path).update([&](IniDocument& doc) { setEntry(doc, numberText, "", ""); })) {
+    if (!IniFile(m_path).update([&](IniDocument& doc) { setEntry(doc, numberText, "", "", {}); })) {
         throw RegisterError("Kann nicht nach " + m_path + " schreiben");
     }
 }

@@ -16,11 +16,26 @@ public:
     using std::runtime_error::runtime_error;
 };
 
+// What identifies the disc a catalogue was read from: its volume label and its file system's
+// UUID (for ISO 9660 the volume's creation stamp). Either may be empty.
+struct VolumeIdentity {
+    std::string label;
+    std::string uuid;
+    bool empty() const { return label.empty() && uuid.empty(); }
+    bool operator==(const VolumeIdentity&) const = default;
+};
+
+// The value of a CDVolume key: label, "|", UUID (a UUID holds no "|"), and back. A value
+// without "|" is a label alone.
+std::string VolumeIdentityText(const VolumeIdentity& volume);
+VolumeIdentity ParseVolumeIdentity(const std::string& text);
+
 // One listed entry of the archive register.
 struct RegisterEntry {
     std::string Description;  // never empty
     std::string NumberText;   // key CDName<NumberText>
     std::string CatalogPath;  // value of CDArchive<NumberText>; empty when missing
+    VolumeIdentity Volume;    // from [CDVolumes] CDVolume<NumberText>; empty when missing
 };
 
 // Reads text as a 32-bit signed integer the way the register's number conversion does:
@@ -46,17 +61,19 @@ public:
     long long LowestFreeEntryNumber() const;
     // One above the highest number in use, at least 1. Throws like LowestFreeEntryNumber.
     long long EntryNumberAfterHighest() const;
-    // Writes CDName<n>=description and CDArchive<n>=path. Both keys change in one replace of
-    // the file, so a refused write (RegisterError) leaves neither, never a description
-    // without its path.
+    // Writes CDName<n>=description and CDArchive<n>=path, and the disc's identity as
+    // [CDVolumes] CDVolume<n> unless it is empty and no such key exists (so a register without
+    // that section gets none). All keys change in one replace of the file, so a refused write
+    // (RegisterError) leaves none, never a description without its path.
     void WriteRegisterEntry(long long number, const std::string& description,
-                            const std::string& path) const;
+                            const std::string& path, const VolumeIdentity& volume = {}) const;
     // Allocates a number by `rule` and writes the entry like WriteRegisterEntry, all in one
     // locked update of the file, so two running copies never hand out the same number.
     // Returns the number. Throws like the allocation and like WriteRegisterEntry.
     long long AddRegisterEntry(EntryAllocation rule, const std::string& description,
-                               const std::string& path) const;
-    // Blanks both keys of the entry (in one replace of the file); nothing is renumbered.
+                               const std::string& path, const VolumeIdentity& volume = {}) const;
+    // Blanks both keys of the entry, and its CDVolume key where it has one (in one replace of
+    // the file); nothing is renumbered.
     // Throws RegisterError on a refused write.
     void ClearRegisterEntry(const std::string& numberText) const;
     // Writes CDName<numberText>=description; the path stays. An empty description makes the

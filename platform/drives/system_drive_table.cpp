@@ -301,6 +301,20 @@ std::vector<Drive> SystemDriveTable::drives() {
     std::sort(result.begin(), result.end(),
               [](const Drive& a, const Drive& b) { return a.letter < b.letter; });
     m_letters = std::move(letters);
+
+    // The identity of each mounted medium, for finding a catalogued disc again.
+    for (Drive& drive : result) {
+        for (const MountEntry& mount : mounts) {
+            const bool holds = drive.mountId != 0
+                                   ? mount.id == drive.mountId
+                                   : !drive.root.empty() && mount.mountPoint == drive.root;
+            if (holds) {
+                const std::optional<VolumeInfo>& info = probed(mount);
+                drive.uuid = info ? info->uuid : std::string();
+            }
+        }
+    }
+
     m_probes = m_probesInUse;  // forget the probes of mounts that are gone
     return result;
 }

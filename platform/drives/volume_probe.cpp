@@ -17,7 +17,7 @@ std::optional<VolumeInfo> probeVolume(const std::string& path) {
         return std::nullopt;
     }
     blkid_probe_enable_superblocks(probe, 1);
-    blkid_probe_set_superblocks_flags(probe, BLKID_SUBLKS_LABEL | BLKID_SUBLKS_TYPE);
+    blkid_probe_set_superblocks_flags(probe, BLKID_SUBLKS_LABEL | BLKID_SUBLKS_TYPE | BLKID_SUBLKS_UUID);
     std::optional<VolumeInfo> info;
     if (blkid_do_safeprobe(probe) == 0) {
         info.emplace();
@@ -28,6 +28,9 @@ std::optional<VolumeInfo> probeVolume(const std::string& path) {
         }
         if (blkid_probe_lookup_value(probe, "LABEL", &value, &length) == 0 && value != nullptr) {
             info->label = value;
+        }
+        if (blkid_probe_lookup_value(probe, "UUID", &value, &length) == 0 && value != nullptr) {
+            info->uuid = value;
         }
     }
     blkid_free_probe(probe);

@@ -201,3 +201,30 @@ TEST(MatchCli, ExitCodeTellsWhetherNameMatches) {
 
 }  // namespace
 }  // namespace korvanex::clitest
+
+namespace korvanex::clitest {
+namespace {
+
+TEST_F(SearchCliTest, CsvGivesCaptionsAndQuotedUtf8Rows) {
+    const std::string odd = dir / "odd.qmv";
+    writeFile(odd, catalogueBytes({folder("D:\\BRIEFE, ALT\\"), file("sag \"hallo\".txt"),
+                                   file("\xe4nderung.txt")}));
+    RunResult result = run({"search", "--csv", "*.txt", worked, odd});
+    EXPECT_EQ(result.out,
+              "\xEF\xBB\xBF"
+              "Dateiname,CD-ROM,In Ordner\r\n"
+              "readme.txt,Work.Disc,D:\\\r\n"
+              "a.txt,Work.Disc,D:\\DATEN\\paket.zip\r\n"
+              "liesmich.txt,Work.Disc,D:\\DATEN\\\r\n"
+              "\"sag \"\"hallo\"\".txt\",odd,\"D:\\BRIEFE, ALT\\\"\r\n"
+              "\xC3\xA4nderung.txt,odd,\"D:\\BRIEFE, ALT\\\"\r\n");
+    EXPECT_EQ(result.exitCode, 0);
+
+    result = run({"search", "--csv", "*.doc", worked});
+    EXPECT_EQ(result.out, "\xEF\xBB\xBF" "Dateiname,CD-ROM,In Ordner\r\n")
+        << "no hit still gives the caption row";
+    EXPECT_EQ(result.exitCode, 1);
+}
+
+}  // namespace
+}  // namespace korvanex::clitest

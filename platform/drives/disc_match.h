@@ -1,0 +1,29 @@
+#pragma once
+
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "platform/drives/drive_table.h"
+
+namespace korvanex {
+
+// What is known of a catalogued disc: the identity recorded when it was read (either part
+// may be empty, both for catalogues read before identities were recorded or added from a file)
+// and the catalogue's description.
+struct DiscWanted {
+    std::string label;
+    std::string uuid;
+    std::string description;
+};
+
+// True when `drive` holds the wanted disc: a medium is mounted and, where a UUID was recorded,
+// its UUID is that one (and its label the recorded one, ignoring ASCII case, where one was
+// recorded); without a recorded UUID its label equals the description or the recorded label,
+// ignoring ASCII case. An empty label never matches.
+bool holdsDisc(const Drive& drive, const DiscWanted& wanted);
+
+// The first drive that holds the wanted disc, CD-ROM drives before all others.
+std::optional<Drive> findDisc(const std::vector<Drive>& drives, const DiscWanted& wanted);
+
+}  // namespace korvanex

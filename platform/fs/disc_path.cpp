@@ -1,0 +1,96 @@
+#include "platform/fs/disc_path.h"
+
+#include <dirent.h>
+#include <sys/stat.h>
+
+#include <memory>
+#include <vector>
+
+#include "platform/text/ascii_case.h"
+#include "platform/text/display_text.h"
+
+namespace korvanex {
+
+namespace {
+
+struct DirCloser {
+    void operator()(DIR* dir) const { ::closedir(dir); }
+};
+
+enum class Kind { Folder, NotFolder };
+
+bool hasKind(const std::string& path, Kind kind) {
+    struct stat st {};
+    if (::lstat(path.c_str(), &st) != 0)
+        return false;
+    return S_ISDIR(st.st_mode) == (kind == Kind::Folder);
+}
+
+// The entry of `folder` that `name` stands for, or empty.
+std::string resolveName(const std::string& folder, const std::string& name, Kind kind) {
+    if (name.empty() || name == "." || name == ".." || name.find('/') != std::string::npos)
+        return {};
+    if (hasKind(folder + "/" + name, kind))
+        return name;
+    std::unique_ptr<DIR, DirCloser> dir(::opendir(folder.c_str()));
+    if (!dir)
+        return {};
+    const std::string decoded = isValidUtf8(name) ? std::string() : displayUtf8(name);
+    std::string best;
+    while (const dirent* entry = ::readdir(dir.get())) {
+        const std::string candidate = entry->d_name;
+        const bool same = equalsIgnoringAsciiCase(candidate, name) ||
+                          (!decoded.empty() && equalsIgnoringAsciiCase(candidate, decoded));
+        if (same && (best.empty() || candidate < best) && hasKind(folder + "/" + candidate, kind))
+            best = candidate;
+    }
+    return best;
+}
+
+}  // namespace
+
+DiscLocation locateOnDisc(const std::string& root, const std::string& folder,
+                          const std::string& name) {
+    DiscLocation location;
+    // "X:\" and what follows it.
+    if (root.empty() || folder.size() < 3 || folder[1] != ':' || folder[2] != '\\')
+        return location;
+    std::string folderText = folder.substr(3);
+    std::string item = name;
+    if (!folderText.empty() && folderText.back() != '\\') {
+        // An archive path: the archive is the item.
+        const std::size_t slash = folderText.rfind('\\');
+        item = slash == std::string::npos ? folderText : folderText.substr(slash + 1);
+        folderText = slash == std::string::npos ? std::string() : folderText.substr(0, slash + 1);
+    }
+
+    std::string path = root;
+    while (path.size() > 1 && path.back() == '/')
+        path.pop_back();
+    if (!hasKind(path, Kind::Folder))
+        return location;
+    std::size_t pos = 0;
+    while (pos < folderText.size()) {
+        std::size_t end = folderText.find('\\', pos);
+        if (end == std::string::npos)
+            end = folderText.size();
+        const std::string component = folderText.substr(pos, end - pos);
+        pos = end + 1;
+        if (component.empty())
+            continue;
+        const std::string found = resolveName(path, component, Kind::Folder);
+        if (found.empty())
+            return location;
+        path += (path == "/" ? "" : "/") + found;
+    }
+    location.folder = path;
+    location.status = DiscLocation::Status::ItemMissing;
+    const std::string found = resolveName(path, item, Kind::NotFolder);
+    if (!found.empty()) {
+        location.status = DiscLocation::Status::Found;
+        location.item = path + (path == "/" ? "" : "/") + found;
+    }
+    return location;
+}
+
+}  // namespace korvanex

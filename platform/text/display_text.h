@@ -1,0 +1,16 @@
+#pragma once
+
+#include <string>
+#include <string_view>
+
+namespace korvanex {
+
+// True when bytes are well-formed UTF-8 (no overlong forms, surrogates or values past U+10FFFF).
+bool isValidUtf8(std::string_view bytes);
+
+// The display rule as UTF-8: bytes that are valid UTF-8 stay as they are; any other text is
+// read as Windows-1252 (the five bytes it leaves unassigned as the C1 controls of the same
+// number), so names from catalogues written on the original platform keep their umlauts.
+std::string displayUtf8(std::string_view bytes);
+
+}  // namespace korvanex
