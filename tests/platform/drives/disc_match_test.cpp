@@ -7,10 +7,19 @@
 namespace korvanex {
 namespace {
 
+Drive drive(char letter, DriveType type, std::string root, std::string label,
+            std::string uuid = "") {
+    Drive made;
+    made.letter = letter;
+    made.type = type;
+    made.root = std::move(root);
+    made.label = std::move(label);
+    made.uuid = std::move(uuid);
+    return made;
+}
+
 Drive cd(char letter, std::string label, std::string uuid, std::string root = "/mnt/x") {
-    Drive drive{letter, DriveType::CdRom, std::move(root), std::move(label)};
-    drive.uuid = std::move(uuid);
-    return drive;
+    return drive(letter, DriveType::CdRom, std::move(root), std::move(label), std::move(uuid));
 }
 
 TEST(DiscMatch, UuidWhereRecordedElseLabelWithoutRegardToCase) {
@@ -39,8 +48,8 @@ TEST(DiscMatch, UuidWhereRecordedElseLabelWithoutRegardToCase) {
 }
 
 TEST(DiscMatch, CdRomDrivesComeFirst) {
-    Drive stick{'E', DriveType::Removable, "/media/u/KVX", "KVX"};
-    const std::vector<Drive> drives = {Drive{'C', DriveType::Fixed, "/", "KVX"}, cd('D', "", ""),
+    const Drive stick = drive('E', DriveType::Removable, "/media/u/KVX", "KVX");
+    const std::vector<Drive> drives = {drive('C', DriveType::Fixed, "/", "KVX"), cd('D', "", ""),
                                        stick, cd('F', "kvx", "", "/mnt/f")};
     const std::optional<Drive> found = findDisc(drives, {"", "", "KVX"});
     ASSERT_TRUE(found);
