@@ -57,7 +57,7 @@ done
 # The last catalogue holds the one file of that name, for a search with one hit.
 mkdir -p "$work/single/ordner"
 echo x > "$work/single/ordner/einzelstueck.txt"
-"$bin/korvanex-cli" scan "$work/single" "$work/single.qmv" > /dev/null
+[ -s "$work/single.qmv" ] || "$bin/korvanex-cli" scan "$work/single" "$work/single.qmv" > /dev/null
 ini=$prog/CDArchiv.ini
 if [ ! -s "$ini" ] || [ "$(grep -c '^CDArchive' "$ini")" != "$count" ]; then
     rm -f "$prog"/*.qmv

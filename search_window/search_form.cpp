@@ -25,6 +25,7 @@
 #include <QHeaderView>
 #include <QIcon>
 #include <QImage>
+#include <QItemSelectionModel>
 #include <QKeyEvent>
 #include <QLabel>
 #include <QListWidget>
@@ -575,8 +576,7 @@ void TSearchForm::FormActivate() {
             m_catalogPaths.push_back(entry.CatalogPath);
             m_entryNumbers.push_back(entry.NumberText);
         }
-        for (int i = ListBox1->count() - 1; i >= 0; --i)
-            setMarked(i, true);
+        setAllMarked(true);
     }
     m_reloadFlag = false;
 }
@@ -584,6 +584,20 @@ void TSearchForm::FormActivate() {
 void TSearchForm::setMarked(int index, bool marked) {
     m_markingByProgram = true;
     ListBox1->item(index)->setSelected(marked);
+    m_markingByProgram = false;
+}
+
+void TSearchForm::setAllMarked(bool marked) {
+    const int count = ListBox1->count();
+    if (count == 0)
+        return;
+    // One range for all: marking item by item merges each into the selection, which grows
+    // with the square of the number of entries.
+    const QAbstractItemModel* items = ListBox1->model();
+    m_markingByProgram = true;
+    ListBox1->selectionModel()->select(
+        QItemSelection(items->index(0, 0), items->index(count - 1, 0)),
+        marked ? QItemSelectionModel::Select : QItemSelectionModel::Deselect);
     m_markingByProgram = false;
 }
 
@@ -605,8 +619,7 @@ void TSearchForm::ListBox1Click() {
 void TSearchForm::AlleEintrgemarkieren1Click() {
     if (ListBox1->count() == 0)
         return;
-    for (int i = ListBox1->count() - 1; i >= 0; --i)
-        setMarked(i, true);
+    setAllMarked(true);
     setSearchButtonEnabled(true);
 }
 
@@ -615,8 +628,7 @@ void TSearchForm::AlleEintrgemarkieren2Click() {
 }
 
 void TSearchForm::AlleEintrgeabwhlen1Click() {
-    for (int i = ListBox1->count() - 1; i >= 0; --i)
-        setMarked(i, false);
+    setAllMarked(false);
     setSearchButtonEnabled(false);
 }
 

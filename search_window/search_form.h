@@ -171,6 +171,7 @@ private:
     void setSearchButtonEnabled(bool on);
     // Marks or unmarks items without running the click rule.
     void setMarked(int index, bool marked);
+    void setAllMarked(bool marked);
     int markedCount() const;
     void setPanelHint(QWidget* panel, const QString& hint);
     void refreshHint();
