@@ -32,13 +32,6 @@ bool interruptRequested();
 // TAB and ended by LF.
 void printRow(const std::string& first, const std::string& second, const std::string& third);
 
-// The file name of `path` without folder and without its extension (from its last full stop).
-std::string descriptionFromPath(const std::string& path);
-
-// The register file used when no --settings is given: CDArchiv.ini in the program's folder,
-// found without regard to letter case when it exists.
-std::string defaultSettingsPath();
-
 struct ScanOptions {
     bool zip = false;
     bool archives = false;  // also 7z, RAR, CAB, LZH, TAR and *.zip; only together with zip

@@ -12,6 +12,7 @@
 #include "catalogue/matcher.h"
 #include "cli/commands.h"
 #include "platform/text/ascii_case.h"
+#include "register/settings_location.h"
 
 namespace korvanex::cli {
 
@@ -102,7 +103,7 @@ void requirePositional(const ParsedArguments& parsed, std::size_t low, std::size
 
 std::string settingsOf(const ParsedArguments& parsed) {
     const auto it = parsed.values.find("--settings");
-    return it != parsed.values.end() ? it->second : defaultSettingsPath();
+    return it != parsed.values.end() ? it->second : settingsFilePath();
 }
 
 int run(int argc, char** argv) {

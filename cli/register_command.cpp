@@ -1,10 +1,7 @@
-#include <sys/stat.h>
-
 #include <cstdio>
 
 #include "cli/commands.h"
-#include "platform/fs/case_path.h"
-#include "platform/fs/program_folder.h"
+#include "platform/fs/file_system.h"
 #include "register/archive_register.h"
 #include "register/ini_document.h"
 
@@ -31,22 +28,6 @@ void requireListed(const ArchiveRegister& reg, const std::string& numberText) {
 
 }  // namespace
 
-std::string descriptionFromPath(const std::string& path) {
-    const std::size_t slash = path.rfind('/');
-    std::string name = slash == std::string::npos ? path : path.substr(slash + 1);
-    const std::size_t dot = name.rfind('.');
-    if (dot != std::string::npos)
-        name.erase(dot);
-    return name;
-}
-
-std::string defaultSettingsPath() {
-    std::string folder = programFolder();
-    if (folder.empty() || folder.back() != '/')
-        folder += '/';
-    return resolvePathCase(folder + "CDArchiv.ini");
-}
-
 int runRegister(const std::string& settings, const std::vector<std::string>& arguments) {
     if (arguments.empty())
         throw UsageError("Kein Register-Befehl angegeben");
@@ -65,12 +46,11 @@ int runRegister(const std::string& settings, const std::vector<std::string>& arg
             requireCount(arguments, 2, 3);
             const std::string& path = arguments[1];
             const std::string description =
-                arguments.size() == 3 ? arguments[2] : descriptionFromPath(path);
+                arguments.size() == 3 ? arguments[2] : descriptionFromFileName(path);
             // An empty description is how the register marks a deleted entry.
             if (description.empty())
                 throw UsageError("Die Beschreibung darf nicht leer sein");
-            struct stat st;
-            if (::stat(resolvePathCase(path).c_str(), &st) != 0 || !S_ISREG(st.st_mode)) {
+            if (fileKind(path) != FileKind::File) {
                 throw CommandError("Katalogdatei " + path + " nicht gefunden");
             }
             reg.AddRegisterEntry(EntryAllocation::AfterHighest, description, path);

@@ -7,9 +7,11 @@
 #include <vector>
 
 #include "catalogue/format.h"
+#include "catalogue/new_catalogue.h"
 #include "catalogue/scanner.h"
 #include "cli/commands.h"
 #include "platform/fs/case_path.h"
+#include "platform/fs/file_system.h"
 #include "platform/fs/posix_folder_enumerator.h"
 
 namespace korvanex::cli {
@@ -77,23 +79,16 @@ private:
     std::chrono::steady_clock::time_point m_lastShown{};
 };
 
-bool exists(const std::string& path) {
-    struct stat st;
-    return ::lstat(path.c_str(), &st) == 0;
-}
-
 }  // namespace
 
 int runScan(const ScanOptions& options) {
-    const std::string root = resolvePathCase(options.folder);
-    struct stat st;
-    if (::stat(root.c_str(), &st) != 0 || !S_ISDIR(st.st_mode)) {
+    if (fileKind(options.folder) != FileKind::Folder)
         throw CommandError("Ordner " + options.folder + " nicht gefunden");
-    }
+    const std::string root = resolvePathCase(options.folder);
     // Checked before the walk so that no time is lost; names that differ only in letter case
     // count as the same file, as everywhere else in the program.
     const std::string alreadyThere = "Die Datei " + options.catalog + " existiert bereits";
-    if (exists(resolvePathCase(options.catalog)))
+    if (pathExists(options.catalog))
         throw CommandError(alreadyThere);
 
     ScanState state;
@@ -109,19 +104,15 @@ int runScan(const ScanOptions& options) {
         return kExitInterrupted;
     }
 
-    CatalogueWriter writer;
-    int error = 0;
-    // The exclusive create is what guarantees that no catalogue is ever overwritten.
-    if (!writer.createNew(options.catalog, error)) {
+    NewCatalogueFile catalogue;
+    if (const int error = catalogue.create(options.catalog); error != 0) {
         if (error == EEXIST)
             throw CommandError(alreadyThere);
         throw CommandError("Kann " + options.catalog + " nicht anlegen: " + SystemErrorText(error));
     }
     try {
-        writer.writeLinesAndClose(state.lines);
+        catalogue.write(state.lines);
     } catch (const CatalogueError& e) {
-        // A cut-off catalogue would look complete to every later search.
-        ::unlink(options.catalog.c_str());
         throw CommandError("Kann nicht nach " + options.catalog + " schreiben: " + e.what());
     }
     return kExitOk;

@@ -58,7 +58,7 @@ int runSearch(const SearchOptions& options) {
         }
     } else {
         for (const std::string& path : options.catalogs) {
-            catalogues.push_back({path, descriptionFromPath(path)});
+            catalogues.push_back({path, descriptionFromFileName(path)});
         }
     }
 

@@ -89,6 +89,15 @@ void setEntry(IniDocument& doc, const std::string& numberText, const std::string
 
 }  // namespace
 
+std::string descriptionFromFileName(const std::string& path) {
+    const std::size_t slash = path.find_last_of('/');
+    const std::string name = slash == std::string::npos ? path : path.substr(slash + 1);
+    const std::size_t dot = name.find_last_of('.');
+    if (dot == std::string::npos || dot == 0)
+        return name;
+    return name.substr(0, dot);
+}
+
 std::optional<std::int32_t> ParseIntegerText(std::string_view text) {
     bool negative = false;
     if (!text.empty() && (text.front() == '+' || text.front() == '-')) {

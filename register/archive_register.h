@@ -43,6 +43,13 @@ struct RegisterEntry {
 // before or after. Empty, other bytes, or a value outside the 32-bit range: nothing.
 std::optional<std::int32_t> ParseIntegerText(std::string_view text);
 
+// The description proposed for a catalogue file that is added to the register: the file's name
+// without its folder (from the last "/") and without its extension (from the last "." of the
+// name). A name without a "." stays whole, and so does one whose only "." is its first byte
+// (".qmv"): nothing would be left, and an empty description marks a deleted entry, so the
+// added entry would never show.
+std::string descriptionFromFileName(const std::string& path);
+
 // Which number a new entry takes (see the two allocation operations below).
 enum class EntryAllocation { LowestFree, AfterHighest };
 
@@ -64,7 +71,9 @@ public:
     // Writes CDName<n>=description and CDArchive<n>=path, and the disc's identity as
     // [CDVolumes] CDVolume<n> unless it is empty and no such key exists (so a register without
     // that section gets none). All keys change in one replace of the file, so a refused write
-    // (RegisterError) leaves none, never a description without its path.
+    // (RegisterError) leaves none, never a description without its path. A new entry takes its
+    // number from AddRegisterEntry instead: a number read first and written here could be
+    // handed out twice by two running copies.
     void WriteRegisterEntry(long long number, const std::string& description,
                             const std::string& path, const VolumeIdentity& volume = {}) const;
     // Allocates a number by `rule` and writes the entry like WriteRegisterEntry, all in one

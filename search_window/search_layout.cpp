@@ -21,13 +21,4 @@ WindowPosition startPosition(int screenWidth, int screenHeight) {
     return WindowPosition{(screenWidth - kDesignWidth) / 2, (screenHeight - kOpenHeight) / 2};
 }
 
-std::string descriptionFromFileName(const std::string& path) {
-    const std::size_t slash = path.find_last_of('/');
-    const std::string name = slash == std::string::npos ? path : path.substr(slash + 1);
-    const std::size_t dot = name.find_last_of('.');
-    if (dot == std::string::npos || dot == 0)
-        return name;
-    return name.substr(0, dot);
-}
-
 }  // namespace korvanex

@@ -35,9 +35,4 @@ struct WindowPosition {
 // move when it grows. May be negative on small screens.
 WindowPosition startPosition(int screenWidth, int screenHeight);
 
-// Description for a catalogue file added by hand: the file's name without its folder and
-// without its extension (from the last "." on). A name that would leave nothing (".qmv")
-// stays whole, since an empty description would make the entry invisible.
-std::string descriptionFromFileName(const std::string& path);
-
 }  // namespace korvanex

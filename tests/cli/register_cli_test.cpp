@@ -2,8 +2,11 @@
 #include <sys/stat.h>
 
 #include <filesystem>
+#include <set>
+#include <sstream>
 
 #include "cli_runner.h"
+#include "support/child_process.h"
 
 namespace korvanex::clitest {
 namespace {
@@ -110,6 +113,44 @@ TEST_F(RegisterCliTest, RegisterErrorsBecomeMessages) {
         EXPECT_EQ(result.err, "Kann nicht nach " + ini + " schreiben\n");
     }
     EXPECT_EQ(readFile(ini), "[CDNames]\r\nCDName1=A\r\n");
+}
+
+// A file named only by its extension keeps its whole name as description, as in the search
+// window: an empty one would make an entry that never shows.
+TEST_F(RegisterCliTest, AddTakesTheSameDescriptionAsTheWindow) {
+    const std::string hidden = catalogue(".qmv");
+    const std::string tar = catalogue("archiv.tar.qmv");
+    EXPECT_EQ(reg({"add", hidden}).exitCode, 0);
+    EXPECT_EQ(reg({"add", tar}).exitCode, 0);
+    EXPECT_EQ(reg({"list"}).out, "1\t.qmv\t" + hidden + "\n2\tarchiv.tar\t" + tar + "\n");
+}
+
+// Two copies adding at the same time: every add gets its own number, none is lost.
+TEST_F(RegisterCliTest, TwoProcessesAddingAtOnceLoseNoEntry) {
+    constexpr int kAddsPerCopy = 12;
+    const std::string alpha = catalogue("alpha.qmv");
+    std::vector<pid_t> copies;
+    for (const char* copy : {"a", "b"}) {
+        copies.push_back(testing::startChild([&, copy] {
+            for (int i = 0; i < kAddsPerCopy; ++i) {
+                if (reg({"add", alpha, copy + std::to_string(i)}).exitCode != 0)
+                    return 1;
+            }
+            return 0;
+        }));
+    }
+    for (const pid_t copy : copies)
+        EXPECT_EQ(testing::waitChild(copy), 0);
+    std::set<std::string> numbers;
+    std::set<std::string> descriptions;
+    std::istringstream rows(reg({"list"}).out);
+    for (std::string row; std::getline(rows, row);) {
+        numbers.insert(row.substr(0, row.find('\t')));
+        descriptions.insert(row.substr(row.find('\t') + 1, row.rfind('\t') - row.find('\t') - 1));
+    }
+    EXPECT_EQ(numbers.size(), 2u * kAddsPerCopy);
+    EXPECT_EQ(descriptions.size(), 2u * kAddsPerCopy);
+    EXPECT_EQ(*numbers.begin(), "1");
 }
 
 TEST_F(RegisterCliTest, DefaultRegisterLiesBesideTheProgram) {

@@ -16,6 +16,24 @@ using testing::runUnprivileged;
 using testing::TempDir;
 using testing::writeFile;
 
+TEST(DescriptionFromFileName, DropsFolderAndLastExtension) {
+    struct Row {
+        const char* path;
+        const char* description;
+    };
+    const Row rows[] = {
+        {"/home/anna/kataloge/Disc 7.qmv", "Disc 7"},
+        {"/tmp/archive.tar.qmv", "archive.tar"},
+        {"/tmp/ohne_endung", "ohne_endung"},
+        {"/tmp/ordner.mit.punkt/Name", "Name"},
+        {"relativ.QMV", "relativ"},
+        {"/tmp/.qmv", ".qmv"},          // nothing would be left: the entry must stay visible
+        {"/tmp/a:b\\c.qmv", "a:b\\c"},  // ordinary bytes in a Linux name
+    };
+    for (const Row& row : rows)
+        EXPECT_EQ(descriptionFromFileName(row.path), row.description) << row.path;
+}
+
 class RegisterTest : public ::testing::Test {
 protected:
     TempDir dir{"korvanex-register", 0777};  // open to the unprivileged children
