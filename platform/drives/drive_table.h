@@ -28,7 +28,7 @@ struct Drive {
     // What the letter stands for, so that a drive is told from another that later took its
     // letter: an optical drive's device name, a mount's source and mount point. Empty in
     // tables that do not say; the root then stands for it.
-    std::string identity;
+    std::string identity = {};
     // The mount that holds the medium (its mount id); another value at the same drive is
     // another medium. 0 when no medium is mounted or the table does not say.
     int mountId = 0;
