@@ -501,6 +501,29 @@ int TSearchForm::screenHeight() const {
     return screen->geometry().height();
 }
 
+void TSearchForm::setOuterHeight(int normalHeight) {
+    if (!isMaximized()) {
+        applySizeLimits();
+        resize(width(), normalHeight);
+        return;
+    }
+    // A maximised window is sized by the window manager, frame and title bar included, within
+    // the size limits. Resizing it, or lowering its limits below its height, would end the
+    // maximised state with the full width kept and, when higher, push the frame below the
+    // screen. Instead the window leaves the state, takes the limits and the new height as the
+    // size to restore to, and is maximised again within them.
+    const QRect normal = normalGeometry();
+    const Qt::WindowStates state = windowState();
+    setWindowState(state & ~Qt::WindowMaximized);
+    applySizeLimits();
+    if (normal.isValid()) {
+        setGeometry(normal.x(), normal.y(), normal.width(), normalHeight);
+    } else {
+        resize(width(), normalHeight);
+    }
+    setWindowState(state);
+}
+
 void TSearchForm::applySizeLimits() {
     setMinimumSize(kDesignWidth, m_minTrackHeight);
     setMaximumSize(QWIDGETSIZE_MAX, m_maxTrackHeight);
@@ -773,7 +796,7 @@ void TSearchForm::BitBtn1Click() {
     applySizeLimits();
     if (height() == kClosedHeight) {
         m_sounds.play(Clip::Open);
-        resize(width(), isMaximized() ? screenHeight() : kOpenHeight);
+        setOuterHeight(kOpenHeight);
     }
     Timer1->start();
     emptyResultList();
@@ -863,9 +886,8 @@ void TSearchForm::Timer1Timer() {
 void TSearchForm::BitBtn3Click() {
     BitBtn3->hide();
     m_maxTrackHeight = kClosedHeight;
-    applySizeLimits();
     m_sounds.play(Clip::Open);
-    resize(width(), kClosedHeight);
+    setOuterHeight(kClosedHeight);  // takes the new size limits too
     emptyResultList();
     PageControl1->setEnabled(true);
     // The button follows the marks, as after any other change of them.

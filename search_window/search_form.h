@@ -159,6 +159,10 @@ private:
     void createControls();
     void createMenus();
     void applySizeLimits();
+    // Applies the size limits and gives the window the outer height `normalHeight`; a
+    // maximised window stays maximised (as high as the limits and the screen allow, its frame
+    // on the screen), and `normalHeight` becomes the height it restores to.
+    void setOuterHeight(int normalHeight);
     void applyLayout();
     int screenHeight() const;
     // Empties the result list and hands the memory of its rows back to the system.
