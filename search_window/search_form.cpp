@@ -680,6 +680,10 @@ void TSearchForm::BitBtn2Click() {
         m_readCdLauncher();
     setReloadFlag();
     FormActivate();
+    // The click left the focus on this button; the user goes on by typing a pattern, as
+    // after the collapse. With the result area open the box is disabled and nothing changes.
+    if (ComboBox1->isEnabled() && ComboBox1->isVisible())
+        ComboBox1->setFocus();
 }
 
 void TSearchForm::Test2Click() {

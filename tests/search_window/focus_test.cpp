@@ -2,9 +2,11 @@
 
 #include <QApplication>
 #include <QComboBox>
+#include <QDialog>
 #include <QLineEdit>
 #include <QPushButton>
 #include <QTest>
+#include <QTimer>
 
 namespace korvanex::uitest {
 namespace {
@@ -37,6 +39,36 @@ TEST_F(SearchWindowTest, CollapseGivesTheFocusBackToThePatternBox) {
     const std::vector<std::vector<QString>> rows = resultRows();
     ASSERT_EQ(rows.size(), 1u);
     EXPECT_EQ(rows[0][0], QStringLiteral("setup.exe"));
+}
+
+// The read-CD window closes: the pattern typed next goes into the pattern box, not to the
+// "CD Einlesen ..." button that was clicked.
+TEST_F(SearchWindowTest, ClosingTheReadCdWindowGivesTheFocusBackToThePatternBox) {
+    registerCatalogues({"Eins"}, kDisc);
+    TSearchForm& w = openWindow();
+    w.activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&w));
+    bool opened = false;
+    w.setReadCdLauncher([&] {
+        QDialog readCd(&w);
+        auto* description = new QLineEdit(&readCd);
+        QTimer::singleShot(0, &readCd, [&] {
+            opened = readCd.isVisible();
+            description->setFocus();
+            readCd.reject();
+        });
+        readCd.exec();
+    });
+    QTest::mouseClick(w.BitBtn2, Qt::LeftButton);
+    ASSERT_TRUE(opened);
+    w.activateWindow();  // as the window manager does when the dialog has gone
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&w));
+    EXPECT_TRUE(w.ComboBox1->hasFocus());
+
+    QWidget* target = QApplication::focusWidget();
+    ASSERT_NE(target, nullptr);
+    QTest::keyClicks(target, QStringLiteral("*.exe"));
+    EXPECT_EQ(w.ComboBox1->currentText(), QStringLiteral("*.exe"));
 }
 
 }  // namespace

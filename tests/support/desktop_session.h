@@ -32,8 +32,8 @@ public:
                 ::access(("/tmp/.X11-unix/X" + std::to_string(number)).c_str(), F_OK) == 0)
                 continue;
             m_display = ":" + std::to_string(number);
-            m_server = start({"Xvfb", m_display.c_str(), "-screen", "0", "1024x768x24",
-                              "-nolisten", "tcp"});
+            m_server = start(
+                {"Xvfb", m_display.c_str(), "-screen", "0", "1024x768x24", "-nolisten", "tcp"});
         }
         if (!waitFor("xdpyinfo >/dev/null 2>&1")) {
             m_reason = "Xvfb startet nicht";
