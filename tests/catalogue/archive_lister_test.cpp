@@ -109,7 +109,8 @@ struct ArchiveCase {
     Listing listing;
     Spoil spoil = Spoil::None;
     std::int64_t spoilAt = 0;  // Truncate: bytes kept; Damage: offset (negative: from the end)
-    int members = -1;  // -1: everything the tool lists; otherwise the first n of it, 0 a file line
+    int members = -1;   // -1: everything the tool lists; otherwise the first n of it, 0 a file line
+    std::string bytes;  // written as the archive instead of running `make` when not empty
 };
 void PrintTo(const ArchiveCase& c, std::ostream* os) {
     *os << c.name;
@@ -117,6 +118,41 @@ void PrintTo(const ArchiveCase& c, std::ostream* os) {
 
 const std::string kTree = "Liesmich.TXT Daten";
 const std::string kCabFiles = "Liesmich.TXT Daten/Tabelle.CSV Daten/Bilder/Foto.JPG";
+
+// No free tool writes RAR, so the RAR rows are built here from the RAR 4 block layout (stored
+// members, MS-DOS host) and checked against what 7z lists; with `rar` installed, a row made by
+// the real tool runs as well.
+std::uint32_t crc32Of(const std::string& bytes) {
+    std::uint32_t crc = 0xFFFFFFFF;
+    for (unsigned char b : bytes) {
+        crc ^= b;
+        for (int bit = 0; bit < 8; ++bit)
+            crc = (crc >> 1) ^ (0xEDB88320 & (0u - (crc & 1)));
+    }
+    return ~crc;
+}
+// A block: the low half of the CRC-32 over the rest, type, flags, size, body.
+std::string rarBlock(std::uint8_t type, std::uint16_t flags, const std::string& body) {
+    const std::string rest = std::string(1, static_cast<char>(type)) + le16(flags) +
+                             le16(static_cast<std::uint16_t>(7 + body.size())) + body;
+    return le16(static_cast<std::uint16_t>(crc32Of(rest) & 0xFFFF)) + rest;
+}
+std::string rarMember(const std::string& name, const std::string& data, bool folder) {
+    const auto size = static_cast<std::uint32_t>(data.size());
+    const std::string body = le32(size) + le32(size) + std::string(1, '\0') + le32(crc32Of(data)) +
+                             le32(0x5A8E3100) + "\x14\x30" +
+                             le16(static_cast<std::uint16_t>(name.size())) +
+                             le32(folder ? 0x10 : 0x20) + name;
+    return rarBlock(0x74, folder ? 0x80E0 : 0x8000, body) + data;
+}
+// Liesmich.TXT, the folder Daten and Daten\Tabelle.CSV (174 bytes; the last header starts at
+// byte 114). With encryptedHeaders the archive header says every header is encrypted.
+std::string handMadeRar(bool encryptedHeaders = false) {
+    return std::string("Rar!\x1A\x07\x00", 7) +
+           rarBlock(0x73, encryptedHeaders ? 0x0080 : 0, le16(0) + le32(0)) +
+           rarMember("Liesmich.TXT", "Bitte lesen.\n", false) + rarMember("Daten", "", true) +
+           rarMember("Daten\\Tabelle.CSV", "c,c\n", false) + rarBlock(0x7B, 0x4000, "");
+}
 
 std::vector<ArchiveCase> archiveCases() {
     return {
@@ -156,6 +192,12 @@ std::vector<ArchiveCase> archiveCases() {
          0, 0},
         {"NestedArchiveIsOneMember", "7z", "aussen.tar",
          "7z a -bd -bso0 innen.7z Liesmich.TXT && tar cf \"$A\" innen.7z Daten", Listing::Tar},
+        {"Rar", "rar", "PAKET.RAR", "rar a -idq \"$A\" " + kTree, Listing::SevenZip},
+        {"RarStored", "7z", "ALT.RAR", "", Listing::SevenZip, Spoil::None, 0, -1, handMadeRar()},
+        {"RarTruncatedInLastHeader", "7z", "kurz.rar", "", Listing::SevenZip, Spoil::Truncate, 120,
+         2, handMadeRar()},
+        {"RarEncryptedHeaders", "7z", "geheim.rar", "", Listing::SevenZip, Spoil::None, 0, 0,
+         handMadeRar(/*encryptedHeaders=*/true)},
     };
 }
 
@@ -187,7 +229,10 @@ TEST_P(ArchiveTableTest, MembersAsTheToolListsThemPlacedLikeTheZipWalk) {
     if (!haveTool(row.tool))
         GTEST_SKIP() << row.tool << " fehlt: Archiv kann nicht erzeugt werden";
     const std::string archive = root / row.fileName;
-    runIn(staging.path(), "A='" + archive + "' && " + row.make);
+    if (row.bytes.empty())
+        runIn(staging.path(), "A='" + archive + "' && " + row.make);
+    else
+        writeFile(archive, row.bytes);
     if (::testing::Test::HasFatalFailure())
         return;
     const std::vector<std::string> listed = toolListing(row.listing, archive);
