@@ -19,11 +19,11 @@
 
 #include "catalogue/format.h"
 #include "catalogue/scanner.h"
-#include "platform/text/ascii_case.h"
 #include "platform/drives/drive_table.h"
 #include "platform/fs/case_path.h"
 #include "platform/fs/posix_folder_enumerator.h"
 #include "platform/fs/program_folder.h"
+#include "platform/text/ascii_case.h"
 #include "platform/ui/application.h"
 #include "platform/ui/dialogs.h"
 #include "platform/ui/event_pump.h"
@@ -432,6 +432,9 @@ void TArchiveCD::scanDisc() {
     Edit1->setEnabled(false);
     m_state.currentNode = kNoNode;
     m_state.zipOption = SpeedButton1->isChecked();
+    // The search window's options page keeps this switch in the register; read at every scan.
+    m_state.archivesOption =
+        ArchiveRegister(programFolder() + "/CDArchiv.ini").ReadOtherArchivesEnabled();
 
     // The drive the list showed, at its root of this moment; when it is gone, whatever holds
     // its letter now is another drive, and the letter is read as a drive without a medium.

@@ -14,6 +14,8 @@ constexpr const char* kNamesSection = "CDNames";
 constexpr const char* kArchivesSection = "CDArchives";
 constexpr const char* kSoundsSection = "Sounds";
 constexpr const char* kVolumesSection = "CDVolumes";
+constexpr const char* kOptionsSection = "Options";
+constexpr const char* kOtherArchivesKey = "OtherArchives";
 constexpr std::size_t kPrefixLength = 6;  // "CDName"
 
 int hexDigit(char c) {
@@ -212,6 +214,18 @@ bool ArchiveRegister::ReadSoundsEnabled() const {
 
 void ArchiveRegister::WriteSoundsEnabled(bool on) const {
     if (!IniFile(m_path).writeString(kSoundsSection, "Enabled", on ? "1" : "0")) {
+        throw RegisterError("Kann nicht nach " + m_path + " schreiben");
+    }
+}
+
+bool ArchiveRegister::ReadOtherArchivesEnabled() const {
+    const std::string value = IniFile(m_path).readString(kOptionsSection, kOtherArchivesKey, "0");
+    const std::optional<std::int32_t> number = ParseIntegerText(value);
+    return number && *number != 0;
+}
+
+void ArchiveRegister::WriteOtherArchivesEnabled(bool on) const {
+    if (!IniFile(m_path).writeString(kOptionsSection, kOtherArchivesKey, on ? "1" : "0")) {
         throw RegisterError("Kann nicht nach " + m_path + " schreiben");
     }
 }

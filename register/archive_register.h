@@ -53,8 +53,9 @@ std::string descriptionFromFileName(const std::string& path);
 // Which number a new entry takes (see the two allocation operations below).
 enum class EntryAllocation { LowestFree, AfterHighest };
 
-// The archive register and the sounds switch in CDArchiv.ini. Every operation opens the file,
-// does its reads and writes, and lets go of it before it returns; nothing is cached.
+// The archive register, the sounds switch and the archives switch in CDArchiv.ini. Every operation
+// opens the file, does its reads and writes, and lets go of it before it returns; nothing is
+// cached.
 class ArchiveRegister {
 public:
     // settingsPath: full path of CDArchiv.ini (the program folder's in the program).
@@ -93,6 +94,11 @@ public:
     bool ReadSoundsEnabled() const;
     // Writes [Sounds] Enabled as "1" or "0". Throws RegisterError on a refused write.
     void WriteSoundsEnabled(bool on) const;
+    // [Options] OtherArchives, the switch for listing archives beyond *.ZIP during a scan, read
+    // by ParseIntegerText: on when it is an integer other than 0; missing or not an integer: off.
+    bool ReadOtherArchivesEnabled() const;
+    // Writes [Options] OtherArchives as "1" or "0". Throws RegisterError on a refused write.
+    void WriteOtherArchivesEnabled(bool on) const;
 
 private:
     std::string m_path;

@@ -8,8 +8,8 @@
 #include <csignal>
 
 #include "catalogue/format.h"
-#include "platform/text/ascii_case.h"
 #include "platform/fs/case_path.h"
+#include "platform/text/ascii_case.h"
 #include "read_cd_fixture.h"
 #include "read_cd_window/drive_combo_box.h"
 #include "support/fuse_mount.h"
@@ -519,6 +519,48 @@ TEST_F(ReadCdWindowTest, BrokenArchiveEndsTheScanNormally) {
                                                             "\x01kaputt.zip",
                                                             "\x01"
                                                             "b.txt"}));
+}
+
+TEST_F(ReadCdWindowTest, ArchivesSwitchInTheRegisterListsFurtherArchivesWithTheZipOption) {
+    setDiscs({{'D', "disc", "Archive"}});
+    m_dir.write("members/A.TXT", "a");
+    ASSERT_EQ(testing::runProgram(
+                  {"tar", "cf", m_dir / "disc/paket.tar", "-C", m_dir / "members", "A.TXT"}),
+              0);
+    const ArchiveRegister reg(m_program + "/CDArchiv.ini");
+    const std::deque<std::string> asFile = {
+        "\x02"
+        "D:\\",
+        "\x01paket.tar"};
+    const std::deque<std::string> listed = {
+        "\x02"
+        "D:\\",
+        "\x03paket.tar",
+        "\x04"
+        "a.txt"};
+    struct Row {
+        const char* name;
+        bool archives;
+        bool zip;
+        std::deque<std::string> lines;
+    };
+    const Row rows[] = {
+        {"switch off", false, true, asFile},
+        {"switch on, ZIP option off", true, false, asFile},
+        {"switch on, ZIP option on", true, true, listed},
+    };
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.name);
+        reg.WriteOtherArchivesEnabled(row.archives);
+        m_window.reset();  // a fresh window in read mode, its ZIP option off
+        open();
+        TArchiveCD& w = window();
+        if (row.zip)
+            w.SpeedButton1->click();
+        click(w.BitBtn1);
+        EXPECT_EQ(w.scanState().lines, row.lines);
+        w.BitBtn2->click();
+    }
 }
 
 TEST_F(ReadCdWindowTest, ResizeMovesPanelsTreeAndDriveList) {

@@ -251,6 +251,7 @@ TEST_F(RegisterTest, RefusedWritesThrowAndChangeNothing) {
         [&] { reg.ClearRegisterEntry("1"); },
         [&] { reg.RenameRegisterEntry("1", "Neu"); },
         [&] { reg.WriteSoundsEnabled(false); },
+        [&] { reg.WriteOtherArchivesEnabled(true); },
     };
     for (std::size_t i = 0; i < operations.size(); ++i) {
         const int result =
@@ -278,6 +279,29 @@ TEST_F(RegisterTest, SoundsValues) {
     EXPECT_FALSE(reg.ReadSoundsEnabled());
     reg.WriteSoundsEnabled(true);
     EXPECT_EQ(readFile(path), "[CDNames]\r\nCDName1=A\r\n\r\n[Sounds]\r\nEnabled=1\r\n");
+}
+
+TEST_F(RegisterTest, OtherArchivesSwitchIsOffUnlessStoredOnAndKeepsTheSoundsBeside) {
+    const std::vector<std::pair<std::string, bool>> cases = {
+        {"", false},
+        {"[Options]\r\n", false},
+        {"[Options]\r\nOtherArchives=0\r\n", false},
+        {"[Options]\r\nOtherArchives=ja\r\n", false},
+        {"[Options]\r\nOtherArchives=\r\n", false},
+        {"[Sounds]\r\nOtherArchives=1\r\n", false},
+        {"[Options]\r\nOtherArchives=1\r\n", true},
+        {"[options]\r\notherarchives=0x10\r\n", true},
+    };
+    for (const auto& [file, on] : cases) {
+        writeFile(path, file);
+        EXPECT_EQ(reg.ReadOtherArchivesEnabled(), on) << file;
+    }
+    writeFile(path, "[Sounds]\r\nEnabled=0\r\n");
+    reg.WriteOtherArchivesEnabled(true);
+    EXPECT_TRUE(reg.ReadOtherArchivesEnabled());
+    EXPECT_FALSE(reg.ReadSoundsEnabled());
+    reg.WriteOtherArchivesEnabled(false);
+    EXPECT_EQ(readFile(path), "[Sounds]\r\nEnabled=0\r\n\r\n[Options]\r\nOtherArchives=0\r\n");
 }
 
 TEST_F(RegisterTest, TwoCopiesAddingAtOnceNeverShareANumber) {
