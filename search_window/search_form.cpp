@@ -34,11 +34,13 @@
 #include <QMouseEvent>
 #include <QPushButton>
 #include <QScreen>
+#include <QScrollArea>
 #include <QStatusBar>
 #include <QTabWidget>
 #include <QTableView>
 #include <QTimer>
 #include <QToolButton>
+#include <QVBoxLayout>
 
 #include <sys/stat.h>
 #include <unistd.h>
@@ -155,6 +157,7 @@ TSearchForm::TSearchForm(DialogSounds& sounds, TextEditorLauncher& editor, QWidg
         // An unreadable setting means the default: on.
     }
     m_sounds.setEnabled(soundsOn);
+    showOtherArchivesSetting();
 }
 
 TSearchForm::~TSearchForm() {
@@ -248,22 +251,49 @@ void TSearchForm::createControls() {
         textLabel->setWordWrap(true);
         textLabel->setAlignment(Qt::AlignLeft | Qt::AlignTop);
     };
-    makeSwitch(TabSheet2, "Panel2", 8, "SpeedButton2", QStringLiteral(":/search_window/zip.png"),
+    // The page's design height holds two groups; the third sits below them on a box that the
+    // page scrolls, so the first two stay exactly where they are.
+    ScrollBox1 = named(new QScrollArea(TabSheet2), "ScrollBox1");
+    ScrollBox1->setFrameShape(QFrame::NoFrame);
+    ScrollBox1->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    ScrollBox1->setVerticalScrollBarPolicy(Qt::ScrollBarAsNeeded);
+    ScrollBox1->viewport()->setAutoFillBackground(false);
+    auto* pageLayout = new QVBoxLayout(TabSheet2);
+    pageLayout->setContentsMargins(0, 0, 0, 0);
+    pageLayout->addWidget(ScrollBox1);
+    OptionsBox1 = named(new QWidget, "OptionsBox1");
+    OptionsBox1->setAutoFillBackground(false);
+    OptionsBox1->resize(16 + 289, 152 + 65 + 8);
+    ScrollBox1->setWidget(OptionsBox1);
+
+    makeSwitch(OptionsBox1, "Panel2", 8, "SpeedButton2", QStringLiteral(":/search_window/zip.png"),
                "Label5", QStringLiteral("In gepackten Dateien suchen"), "Label6",
                QStringLiteral("Mit dieser Option wird festgelegt, ob auch ZIP-Archive durchsucht "
                               "werden sollen."),
                Panel2, SpeedButton2, Label5, Label6);
     makeSwitch(
-        TabSheet2, "Panel1", 80, "SpeedButton1", QStringLiteral(":/search_window/sounds.png"),
+        OptionsBox1, "Panel1", 80, "SpeedButton1", QStringLiteral(":/search_window/sounds.png"),
         "Label3", QStringLiteral("Sounds aktivieren"), "Label4",
         QStringLiteral("Das Abstellen dieser Option erhöht die Startperformance von Korvanex"),
         Panel1, SpeedButton1, Label3, Label4);
+    makeSwitch(OptionsBox1, "Panel3", 152, "SpeedButton3",
+               QStringLiteral(":/search_window/archives.png"), "Label7",
+               QStringLiteral("Weitere Archive auslesen (7z, RAR, CAB, LZH, TAR, .zip)"), "Label8",
+               QStringLiteral("Beim Einlesen mit ZIP-Option."), Panel3,
+               SpeedButton3, Label7, Label8);
+    // The title is longer than the others: two lines, the explanation below them.
+    Label7->setGeometry(72, 6, 209, 30);
+    Label7->setWordWrap(true);
+    Label7->setAlignment(Qt::AlignLeft | Qt::AlignTop);
+    Label8->setGeometry(72, 40, 209, 20);
     SpeedButton2->setChecked(true);
     setHint(Panel2, QStringLiteral("Dateisuche in Archiven deaktivieren"));
     connect(SpeedButton2, &QToolButton::clicked, this,
             [this] { Application::runHandler([this] { SpeedButton2Click(); }); });
     connect(SpeedButton1, &QToolButton::clicked, this,
             [this] { Application::runHandler([this] { SpeedButton1Click(); }); });
+    connect(SpeedButton3, &QToolButton::clicked, this,
+            [this] { Application::runHandler([this] { SpeedButton3Click(); }); });
 
     BitBtn1 = named(new QPushButton(QStringLiteral("Dateisuche"), central), "BitBtn1");
     BitBtn1->setGeometry(344, 34, 113, 47);
@@ -939,6 +969,38 @@ void TSearchForm::PageControl1Change() {
     } else {
         setPanelHint(Panel1, QStringLiteral("Dialog-Sounds aktivieren"));
     }
+    // The read-CD window reads the switch from the register; the page shows what is stored.
+    showOtherArchivesSetting();
+}
+
+namespace {
+const QString kOtherArchivesOffHint = QStringLiteral("Weitere Archive nicht mehr auslesen");
+const QString kOtherArchivesOnHint = QStringLiteral("Weitere Archive auslesen");
+}  // namespace
+
+void TSearchForm::SpeedButton3Click() {
+    const bool on = SpeedButton3->isChecked();
+    const QString oldHint = hintOf(Panel3);
+    setPanelHint(Panel3, on ? kOtherArchivesOffHint : kOtherArchivesOnHint);
+    try {
+        ArchiveRegister(settingsFilePath()).WriteOtherArchivesEnabled(on);
+    } catch (...) {
+        // Not stored, not in effect: the switch shows the state that still holds.
+        SpeedButton3->setChecked(!on);
+        setPanelHint(Panel3, oldHint);
+        throw;
+    }
+}
+
+void TSearchForm::showOtherArchivesSetting() {
+    bool on = false;
+    try {
+        on = ArchiveRegister(settingsFilePath()).ReadOtherArchivesEnabled();
+    } catch (const std::exception&) {
+        // An unreadable setting means the default: off.
+    }
+    SpeedButton3->setChecked(on);
+    setPanelHint(Panel3, on ? kOtherArchivesOffHint : kOtherArchivesOnHint);
 }
 
 // ---- notes, About box, end ----

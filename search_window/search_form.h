@@ -20,6 +20,7 @@ class QLabel;
 class QListWidget;
 class QMenu;
 class QPushButton;
+class QScrollArea;
 class QTabWidget;
 class QTimer;
 class QToolButton;
@@ -98,6 +99,8 @@ public:
     void Archive1Click();  // the menu "&Archive" opens
     void SpeedButton1Click();
     void SpeedButton2Click();
+    // The archives switch: stores [Options] OtherArchives, which the read-CD window's scan uses.
+    void SpeedButton3Click();
     void PageControl1Change();
     void Hinweise1Click();
     void InfoClick();
@@ -120,6 +123,12 @@ public:
     QToolButton* SpeedButton2;
     QLabel* Label5;
     QLabel* Label6;
+    QScrollArea* ScrollBox1;  // holds the options page's groups
+    QWidget* OptionsBox1;
+    QFrame* Panel3;
+    QToolButton* SpeedButton3;
+    QLabel* Label7;
+    QLabel* Label8;
     QPushButton* BitBtn1;
     QPushButton* BitBtn2;
     QPushButton* BitBtn3;
@@ -178,6 +187,8 @@ private:
     void setAllMarked(bool marked);
     int markedCount() const;
     void setPanelHint(QWidget* panel, const QString& hint);
+    // Puts the archives switch and its hint in line with the register.
+    void showOtherArchivesSetting();
     void refreshHint();
     bool handleKey(QKeyEvent* key);
 

@@ -187,6 +187,31 @@ QImage zipGlyph() {
     return img;
 }
 
+QImage archivesGlyph() {
+    QImage img = canvas(32, 32);
+    QPainter p(&img);
+    p.setRenderHint(QPainter::Antialiasing);
+    // Two cartons, one on the other, each taped shut: archives of other kinds.
+    const QColor carton(0xC8, 0x96, 0x50);
+    auto box = [&](const QRectF& r) {
+        QLinearGradient g(r.topLeft(), r.bottomRight());
+        g.setColorAt(0, carton.lighter(125));
+        g.setColorAt(1, carton.darker(115));
+        p.setBrush(g);
+        p.setPen(QPen(carton.darker(180), 1));
+        p.drawRect(r);
+        p.setPen(Qt::NoPen);
+        p.setBrush(QColor(0xE8, 0xD8, 0xA8));
+        p.drawRect(QRectF(r.center().x() - 2, r.top() + 0.5, 4, r.height() - 1));
+        p.setBrush(QColor(255, 255, 255));
+        p.setPen(QPen(QColor(0x60, 0x60, 0x60), 0.8));
+        p.drawRect(QRectF(r.left() + 2.5, r.bottom() - 6, 6, 4));
+    };
+    box(QRectF(2.5, 14.5, 17, 15));
+    box(QRectF(12.5, 3.5, 17, 15));
+    return img;
+}
+
 QImage soundsGlyph() {
     QImage img = canvas(32, 32);
     QPainter p(&img);
@@ -315,6 +340,7 @@ int main(int argc, char** argv) {
     save(collapseGlyph(), "collapse.png");
     save(zipGlyph(), "zip.png");
     save(soundsGlyph(), "sounds.png");
+    save(archivesGlyph(), "archives.png");
     save(okGlyph(), "ok.png");
     save(keyed(animationFrame(0), QColor(255, 0, 0)), "frame1.png");
     save(keyed(animationFrame(1), QColor(255, 0, 0)), "frame2.png");

@@ -1,6 +1,7 @@
 #include "fixture.h"
 
 #include "platform/ui/application.h"
+#include "register/archive_register.h"
 #include "search_window/about_box.h"
 
 #include <QAction>
@@ -9,6 +10,8 @@
 #include <QLabel>
 #include <QMouseEvent>
 #include <QPushButton>
+#include <QScrollArea>
+#include <QScrollBar>
 #include <QTabWidget>
 #include <QTest>
 #include <QTimer>
@@ -100,6 +103,59 @@ TEST_F(OptionsPage, ZipSwitchTogglesOnlyItsHintAndStartsOnEveryTime) {
 
     form = std::make_unique<TSearchForm>(sounds, editor);
     EXPECT_TRUE(form->searchInZip());
+}
+
+TEST_F(OptionsPage, ArchivesSwitchStartsOffStoresEveryClickAndShowsTheRegister) {
+    registerCatalogues({"Eins"}, kSmallDisc, "[Sounds]\r\nEnabled=0");
+    TSearchForm& w = openWindow();
+    EXPECT_EQ(w.Label7->text(), "Weitere Archive auslesen (7z, RAR, CAB, LZH, TAR, .zip)");
+    EXPECT_FALSE(w.SpeedButton3->isChecked());
+    EXPECT_EQ(hintOf(w.Panel3), "Weitere Archive auslesen");
+
+    w.SpeedButton3->click();
+    EXPECT_TRUE(w.SpeedButton3->isChecked());
+    EXPECT_EQ(hintOf(w.Panel3), "Weitere Archive nicht mehr auslesen");
+    const ArchiveRegister reg(path("CDArchiv.ini"));
+    EXPECT_TRUE(reg.ReadOtherArchivesEnabled());
+    EXPECT_FALSE(reg.ReadSoundsEnabled()) << "the sounds setting beside it stays";
+    w.SpeedButton3->click();
+    EXPECT_FALSE(reg.ReadOtherArchivesEnabled());
+
+    // Another copy of the program switched it on: the page shows it when it is turned to.
+    reg.WriteOtherArchivesEnabled(true);
+    w.PageControl1->setCurrentWidget(w.TabSheet2);
+    EXPECT_TRUE(w.SpeedButton3->isChecked());
+    form = std::make_unique<TSearchForm>(sounds, editor);
+    EXPECT_TRUE(form->SpeedButton3->isChecked());
+}
+
+TEST_F(OptionsPage, RefusedArchivesWriteShowsTheErrorAndLeavesTheSwitchAsItWas) {
+    ASSERT_EQ(::mkdir(path("CDArchiv.ini").c_str(), 0755), 0);
+    TSearchForm& w = openWindow();
+    QTest::mouseClick(w.SpeedButton3, Qt::LeftButton);
+    ASSERT_EQ(dialogs.boxes.size(), 1u);
+    EXPECT_EQ(dialogs.boxes[0].text,
+              QString::fromStdString("Kann nicht nach " + path("CDArchiv.ini") + " schreiben."));
+    EXPECT_FALSE(w.SpeedButton3->isChecked());
+    EXPECT_EQ(hintOf(w.Panel3), "Weitere Archive auslesen");
+}
+
+TEST_F(OptionsPage, TheFirstTwoGroupsStayInPlaceAndTheThirdScrollsIntoView) {
+    TSearchForm& w = openWindow();
+    w.PageControl1->setCurrentWidget(w.TabSheet2);
+    QApplication::processEvents();
+    const auto onPage = [&](QWidget* panel) {
+        return QRect(panel->mapTo(w.TabSheet2, QPoint(0, 0)), panel->size());
+    };
+    EXPECT_EQ(onPage(w.Panel2), QRect(16, 8, 289, 65));
+    EXPECT_EQ(onPage(w.Panel1), QRect(16, 80, 289, 65));
+    QScrollBar* bar = w.ScrollBox1->verticalScrollBar();
+    bar->setValue(bar->maximum());
+    QApplication::processEvents();
+    const QRect shown(QPoint(0, 0), w.ScrollBox1->viewport()->size());
+    EXPECT_TRUE(shown.contains(
+        QRect(w.Panel3->mapTo(w.ScrollBox1->viewport(), QPoint(0, 0)), w.Panel3->size())))
+        << "viewport " << shown.height() << ", box " << w.OptionsBox1->height();
 }
 
 TEST_F(OptionsPage, PanelHintsShowInTheStatusLine) {
