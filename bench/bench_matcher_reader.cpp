@@ -85,7 +85,9 @@ class CountingHost : public SearchHost {
 public:
     void processPendingEvents() override { ++events; }
     bool stopRequested() override { return false; }
-    void addResultRow(ResultRow row) override { rows.push_back(std::move(row)); }
+    void addResultRow(std::string_view name, std::string_view folder) override {
+        rows.push_back(ResultRow{std::string(name), std::string(folder)});
+    }
     void showReadError(const std::string& message) override {
         std::fprintf(stderr, "%s\n", message.c_str());
     }
@@ -148,7 +150,7 @@ void searchCatalogue(benchmark::State& state, const std::string& pattern) {
     long lines = 0;
     for (auto _ : state) {
         CountingHost host;
-        SearchCatalogue(path, path, SearchRequest{pattern, true, "CD"}, host);
+        SearchCatalogue(path, path, SearchRequest{pattern, true}, host);
         lines += host.events;
         benchmark::DoNotOptimize(host.rows.size());
     }
@@ -159,7 +161,7 @@ int runMode(const char* file) {
     const char* pattern = std::getenv("KORVANEX_SEARCH_PATTERN");
     CountingHost host;
     const auto start = std::chrono::steady_clock::now();
-    SearchCatalogue(file, file, SearchRequest{pattern ? pattern : "*.txt", true, "CD"}, host);
+    SearchCatalogue(file, file, SearchRequest{pattern ? pattern : "*.txt", true}, host);
     const auto took = std::chrono::steady_clock::now() - start;
     std::printf("%zu\n", host.rows.size());
     if (std::getenv("KORVANEX_SEARCH_TIME") != nullptr) {

@@ -12,8 +12,8 @@ public:
     CatalogueHost(CatalogueListSink& sink, std::size_t index) : m_sink(sink), m_index(index) {}
     void processPendingEvents() override { m_sink.processPendingEvents(); }
     bool stopRequested() override { return m_sink.stopRequested(); }
-    void addResultRow(ResultRow row) override {
-        m_sink.addResultRow(m_index, row.name, row.folder);
+    void addResultRow(std::string_view name, std::string_view folder) override {
+        m_sink.addResultRow(m_index, name, folder);
     }
     void showReadError(const std::string& message) override { m_sink.showReadError(message); }
 
@@ -36,7 +36,6 @@ std::size_t SearchCatalogueList(std::vector<ListedCatalogue> catalogues,
         const ListedCatalogue& catalogue = catalogues[i];
         sink.catalogueStarted(i, catalogue);
         ++started;
-        // The sink names the rows through the index; the reader needs no description.
         CatalogueHost host(sink, i);
         SearchCatalogue(catalogue.path,
                         request.locate ? request.locate(catalogue.path) : catalogue.path, one,

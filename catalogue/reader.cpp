@@ -348,7 +348,7 @@ bool CatalogueSearch::handleWholeLine(std::string_view line) {
 }
 
 void CatalogueSearch::addRow(std::string_view name, const std::string& folder) {
-    m_host.addResultRow(ResultRow{std::string(name), m_request.description, folder});
+    m_host.addResultRow(name, folder);
 }
 
 }  // namespace

@@ -2,14 +2,14 @@
 
 #include <cstddef>
 #include <string>
+#include <string_view>
 
 namespace korvanex {
 
-// One hit: the line text as the catalogue holds it, the catalogue's description, the folder
-// on the disc (for a member, its archive's path).
+// One hit as a value, for hosts that keep what they are handed: the line text as the catalogue
+// holds it and the folder on the disc (for a member, its archive's path).
 struct ResultRow {
     std::string name;
-    std::string description;
     std::string folder;
 };
 
@@ -21,8 +21,9 @@ public:
     virtual void processPendingEvents() = 0;
     // True once the user asked to stop the search (Escape).
     virtual bool stopRequested() = 0;
-    // Appends a row to the result list.
-    virtual void addResultRow(ResultRow row) = 0;
+    // A hit: the line text as the catalogue holds it and its folder on the disc (for a member,
+    // its archive's path). The views are valid during the call only.
+    virtual void addResultRow(std::string_view name, std::string_view folder) = 0;
     // Reports "Konnte <path> nicht öffnen!" (the window shows it in an error box).
     virtual void showReadError(const std::string& message) = 0;
 };
@@ -33,7 +34,6 @@ inline constexpr std::size_t kMaxLineText = 64 * 1024;
 struct SearchRequest {
     std::string pattern;      // as typed; "*.*" when the pattern box was empty
     bool searchInZip = true;  // the options page's switch
-    std::string description;  // column 2 of every row
 };
 
 // Searches one catalogue file line by line: a folder line sets the folder of the lines after

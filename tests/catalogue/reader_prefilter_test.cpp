@@ -22,7 +22,9 @@ class RowHost : public SearchHost {
 public:
     void processPendingEvents() override { ++events; }
     bool stopRequested() override { return false; }
-    void addResultRow(ResultRow row) override { rows.push_back(row.name + "|" + row.folder); }
+    void addResultRow(std::string_view name, std::string_view folder) override {
+        rows.push_back(std::string(name) + "|" + std::string(folder));
+    }
     void showReadError(const std::string& message) override { rows.push_back("error " + message); }
     long events = 0;
     std::vector<std::string> rows;
@@ -91,7 +93,7 @@ protected:
         for (const std::string& pattern : patterns) {
             const Expected expected = readPlainly(bytes, pattern);
             RowHost host;
-            SearchCatalogue(m_path, m_path, SearchRequest{pattern, true, "CD"}, host);
+            SearchCatalogue(m_path, m_path, SearchRequest{pattern, true}, host);
             ASSERT_EQ(host.rows, expected.rows) << "pattern " << pattern;
             ASSERT_EQ(host.events, expected.lines) << "pattern " << pattern;
         }

@@ -23,19 +23,17 @@ public:
         ++lineEnds;
         return stopAfterLines > 0 && lineEnds >= stopAfterLines;
     }
-    void addResultRow(ResultRow row) override {
+    void addResultRow(std::string_view name, std::string_view folder) override {
         EXPECT_EQ(events, lineEnds + 1) << "a row must be added while its line is handled";
-        rows.push_back(std::move(row));
+        rows.push_back(ResultRow{std::string(name), std::string(folder)});
     }
     void showReadError(const std::string& message) override { errors.push_back(message); }
 
-    // Rows as "name|folder", the description checked on the way.
-    std::vector<std::string> rowTexts(const std::string& description) const {
+    // Rows as "name|folder".
+    std::vector<std::string> rowTexts() const {
         std::vector<std::string> texts;
-        for (const ResultRow& row : rows) {
-            EXPECT_EQ(row.description, description);
+        for (const ResultRow& row : rows)
             texts.push_back(row.name + "|" + row.folder);
-        }
         return texts;
     }
 
@@ -64,9 +62,9 @@ protected:
     std::vector<std::string> search(const std::string& bytes, const std::string& pattern,
                                     bool searchInZip = true) {
         const std::string path = writeCatalogue(bytes);
-        SearchCatalogue(path, path, SearchRequest{pattern, searchInZip, "Meine CD"}, host);
+        SearchCatalogue(path, path, SearchRequest{pattern, searchInZip}, host);
         EXPECT_TRUE(host.errors.empty());
-        return host.rowTexts("Meine CD");
+        return host.rowTexts();
     }
 
     std::string m_folder;
@@ -160,7 +158,7 @@ INSTANTIATE_TEST_SUITE_P(
 
 TEST_F(ReaderTest, MissingFileIsReported) {
     const std::string path = m_folder + "/FEHLT.QMV";
-    SearchCatalogue(path, path, SearchRequest{"*", true, "CD"}, host);
+    SearchCatalogue(path, path, SearchRequest{"*", true}, host);
     EXPECT_EQ(host.errors, std::vector<std::string>{"Konnte " + path + " nicht öffnen!"});
     EXPECT_TRUE(host.rows.empty());
 }
@@ -168,7 +166,7 @@ TEST_F(ReaderTest, MissingFileIsReported) {
 // A folder opens but cannot be read: the failure while reading gets the same message, naming
 // the registered path rather than where the file was looked up.
 TEST_F(ReaderTest, ReadFailureIsReportedWithRegisteredPath) {
-    SearchCatalogue("C:\\KATALOG\\CD.QMV", m_folder, SearchRequest{"*", true, "CD"}, host);
+    SearchCatalogue("C:\\KATALOG\\CD.QMV", m_folder, SearchRequest{"*", true}, host);
     EXPECT_EQ(host.errors, std::vector<std::string>{"Konnte C:\\KATALOG\\CD.QMV nicht öffnen!"});
 }
 
@@ -176,7 +174,7 @@ TEST_F(ReaderTest, ReadFailureIsReportedWithRegisteredPath) {
 TEST_F(ReaderTest, FifoIsRefusedWithoutBlocking) {
     const std::string path = m_folder + "/ROHR.QMV";
     ASSERT_EQ(mkfifo(path.c_str(), 0600), 0);
-    SearchCatalogue(path, path, SearchRequest{"*", true, "CD"}, host);
+    SearchCatalogue(path, path, SearchRequest{"*", true}, host);
     EXPECT_EQ(host.errors, std::vector<std::string>{"Konnte " + path + " nicht öffnen!"});
     EXPECT_TRUE(host.rows.empty());
 }

@@ -1,5 +1,6 @@
 #include "fixture.h"
 
+#include <QAbstractItemModel>
 #include <QApplication>
 #include <QComboBox>
 #include <QLabel>
@@ -7,11 +8,10 @@
 #include <QListWidget>
 #include <QPushButton>
 #include <QTabWidget>
+#include <QTableView>
 #include <QTest>
 #include <QTimer>
 #include <QToolButton>
-#include <QAbstractItemModel>
-#include <QTableView>
 
 #include "platform/ui/application.h"
 
@@ -87,6 +87,44 @@ TEST_F(SearchRun, SearchesTheMarkedCataloguesAndShowsTheCount) {
     EXPECT_FALSE(w.searching());
     EXPECT_FALSE(w.BitBtn1->isEnabled());
     EXPECT_FALSE(w.PageControl1->isEnabled());
+}
+
+// Rows reach the list in batches while the run lets events through, and in the end every hit is
+// there once, in the reader's order, also across the batches' edges and the catalogues.
+TEST_F(SearchRun, RowsArriveInBatchesAndAllInReaderOrder) {
+    std::vector<Line> disc;
+    std::vector<std::vector<QString>> perDisc;
+    for (int i = 0; i < 3000; ++i) {
+        const std::string folder = "D:\\ORDNER" + std::to_string(i / 700) + "\\";
+        if (i % 700 == 0)
+            disc.push_back({0x02, folder});
+        const std::string name = "datei" + std::to_string(i) + (i % 3 ? ".txt" : ".dat");
+        disc.push_back({0x01, name});
+        if (i % 3)
+            perDisc.push_back({QString::fromStdString(name), "", QString::fromStdString(folder)});
+    }
+    registerCatalogues({"Eins", "Zwei"}, disc);
+    TSearchForm& w = openWindow();
+    w.setEventInterval(std::chrono::microseconds(1));
+    std::vector<int> counts;
+    RunProbe probe([&] {
+        const int rows = w.ListView1->model()->rowCount();
+        if (w.searching() && (counts.empty() || counts.back() != rows))
+            counts.push_back(rows);
+    });
+    w.ComboBox1->setEditText("*.txt");
+    w.BitBtn1Click();
+
+    std::vector<std::vector<QString>> expected;
+    for (const char* description : {"Eins", "Zwei"}) {
+        for (auto row : perDisc) {
+            row[1] = description;
+            expected.push_back(row);
+        }
+    }
+    EXPECT_GE(counts.size(), 3u) << "rows shown while the run went on";
+    EXPECT_EQ(resultRows(), expected);
+    EXPECT_EQ(w.statusText(1), "4000 Datei(en) gefunden");
 }
 
 TEST_F(SearchRun, PatternIsTakenAsTypedAndEmptyMeansStarDotStar) {
