@@ -17,6 +17,7 @@
 
 #include "catalogue/format.h"
 #include "catalogue/matcher.h"
+#include "catalogue/search_pattern.h"
 
 namespace korvanex {
 
@@ -116,7 +117,7 @@ private:
     void addRow(std::string_view name, const std::string& folder);
 
     const SearchRequest& m_request;
-    const NamePattern m_pattern;
+    const SearchPattern m_pattern;
     const NamePattern::Filter& m_filter;
     std::size_t m_runLag = 0;  // bytes of the filter run before its last
     SearchHost& m_host;

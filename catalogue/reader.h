@@ -38,7 +38,8 @@ struct SearchRequest {
 
 // Searches one catalogue file line by line: a folder line sets the folder of the lines after
 // it, a ZIP line (with searchInZip) sets the archive path of the member lines after it; file,
-// ZIP and member lines whose text matches the pattern become rows. Without searchInZip, ZIP
+// ZIP and member lines whose text matches the pattern (SearchPattern: a non-ASCII pattern in
+// UTF-8 or in Windows-1252) become rows. Without searchInZip, ZIP
 // lines count as file lines and member lines are passed over. A member line with no ZIP line
 // since the last folder line is listed with the folder. A line whose first byte is its CR is
 // empty and passed over. processPendingEvents is called before every line and stopRequested

@@ -9,7 +9,7 @@
 #include <string>
 #include <vector>
 
-#include "catalogue/matcher.h"
+#include "catalogue/search_pattern.h"
 #include "cli/commands.h"
 #include "platform/text/ascii_case.h"
 #include "register/settings_location.h"
@@ -146,7 +146,8 @@ int run(int argc, char** argv) {
     if (command == "match") {
         const ParsedArguments parsed = parseArguments(argc, argv, {}, {});
         requirePositional(parsed, 2, 2);
-        return MatchName(parsed.positional[0], parsed.positional[1]) ? kExitOk : kExitFailure;
+        return SearchPattern(parsed.positional[1]).matches(parsed.positional[0]) ? kExitOk
+                                                                                 : kExitFailure;
     }
     if (command == "register") {
         const ParsedArguments parsed = parseArguments(argc, argv, {}, {"--settings"});

@@ -14,6 +14,7 @@
 #include "catalogue/format.h"
 #include "catalogue/matcher.h"
 #include "catalogue/reader.h"
+#include "catalogue/search_pattern.h"
 
 namespace korvanex {
 namespace {
@@ -34,6 +35,13 @@ struct Expected {
     std::vector<std::string> rows;
     long lines = 0;
 };
+
+// The pattern rule without the reader's filter: a non-ASCII pattern in either encoding.
+bool matchesPlainly(const std::string& text, const std::string& pattern) {
+    const SearchPattern search(pattern);
+    return MatchName(text, pattern) ||
+           (search.windows1252() != nullptr && MatchName(text, search.windows1252()->text()));
+}
 
 // The catalogue's reading rules, one line at a time and every line compared. Only for files
 // this test writes: no 0x1A byte, lines shorter than the kept length.
@@ -60,17 +68,17 @@ Expected readPlainly(const std::string& bytes, const std::string& pattern) {
                 haveArchive = false;
                 break;
             case kZipLine:
-                if (MatchName(text, pattern))
+                if (matchesPlainly(text, pattern))
                     out.rows.push_back(text + "|" + folder);
                 archive = folder + text;
                 haveArchive = true;
                 break;
             case kMemberLine:
-                if (MatchName(text, pattern))
+                if (matchesPlainly(text, pattern))
                     out.rows.push_back(text + "|" + (haveArchive ? archive : folder));
                 break;
             default:
-                if (MatchName(text, pattern))
+                if (matchesPlainly(text, pattern))
                     out.rows.push_back(text + "|" + folder);
         }
     }
@@ -129,6 +137,40 @@ TEST_F(ReaderFilterTest, AgreesWithPlainReadingAtEveryGroupOffset) {
         bytes += "\r\n";  // an empty line
         SCOPED_TRACE("shift " + std::to_string(shift));
         expectPlainRows(bytes, kPatterns);
+        if (HasFatalFailure())
+            return;
+    }
+}
+
+// Patterns with umlauts against names in UTF-8 and in Windows-1252, whose runs and lead bytes
+// differ between the two forms.
+TEST_F(ReaderFilterTest, AgreesWithPlainReadingForPatternsInTwoEncodings) {
+    const std::vector<std::string> patterns = {
+        "caf\xC3\xA9", "*\xC3\xA9*", "\xC3\xA4rger*.txt", "*caf\xC3\xA9*.*",
+        "\xC3\xA9",    "?\xC3\xA9",  "\xE2\x82\xAC*",     "*r\xC3\xBC\xC3\x9F*"};
+    const std::vector<std::string> names = {"caf\xC3\xA9",
+                                            "caf\xE9",
+                                            "caf\xE9.txt",
+                                            "xcaf\xC3\xA9y",
+                                            "xcaf\xE9y",
+                                            "\xC3\xA4rger1.txt",
+                                            "\xE4rger1.txt",
+                                            "\xE9",
+                                            "a\xE9",
+                                            "a\xC3\xA9",
+                                            "\x80 Preise",
+                                            "\xE2\x82\xAC x",
+                                            "gr\xFC\xDF gott",
+                                            "gr\xC3\xBC\xC3\x9F",
+                                            "cafe"};
+    for (std::size_t shift = 0; shift <= 66; shift += 3) {
+        std::string bytes = MakeLine(kFolderLine, "D:\\" + std::string(shift, 'X') + "\\") + "\r\n";
+        for (const std::string& name : names) {
+            bytes += MakeLine(kFileLine, name) + "\r\n";
+            bytes += MakeLine(kMemberLine, std::string(shift % 7, 'c') + name) + "\r\n";
+        }
+        SCOPED_TRACE("shift " + std::to_string(shift));
+        expectPlainRows(bytes, patterns);
         if (HasFatalFailure())
             return;
     }

@@ -177,6 +177,19 @@ TEST_F(SearchCliTest, InterruptEndsTheSearchWithItsOwnExitCode) {
     EXPECT_LT(out.size(), 20000u * 20);  // stopped long before the last row
 }
 
+// The pattern comes as UTF-8 from the terminal; discs of the original platform hold
+// Windows-1252 names. Both are found.
+TEST_F(SearchCliTest, UmlautPatternFindsNamesInBothEncodings) {
+    const std::string mixed = dir / "mixed.qmv";
+    writeFile(mixed, catalogueBytes({folder("D:\\"), file("caf\xE9_1252.txt"),
+                                     file("caf\xC3\xA9_utf8.txt"), file("cafe.txt")}));
+    const RunResult result = run({"search", "caf\xC3\xA9", mixed});
+    EXPECT_EQ(result.out,
+              "caf\xE9_1252.txt\tmixed\tD:\\\n"  // the tab form prints the bytes as held
+              "caf\xC3\xA9_utf8.txt\tmixed\tD:\\\n");
+    EXPECT_EQ(result.exitCode, 0);
+}
+
 TEST(MatchCli, ExitCodeTellsWhetherNameMatches) {
     struct Case {
         std::vector<std::string> args;
@@ -188,6 +201,8 @@ TEST(MatchCli, ExitCodeTellsWhetherNameMatches) {
         {{"readme.txt", "r?adme.txt"}, 0},
         {{"readme.txt", "adm"}, 0},
         {{"readme.txt", "README.TXT"}, 1},
+        {{"caf\xE9.txt", "caf\xC3\xA9*"}, 0},  // a UTF-8 pattern, a Windows-1252 name
+        {{"caf\xC3\xA9.txt", "caf\xE9*"}, 1},  // bytes that are no UTF-8 stay as they are
         {{"--", "--x", "--x"}, 0},
         {{"readme.txt"}, 2},
         {{"a", "b", "c"}, 2},
@@ -221,7 +236,9 @@ TEST_F(SearchCliTest, CsvGivesCaptionsAndQuotedUtf8Rows) {
     EXPECT_EQ(result.exitCode, 0);
 
     result = run({"search", "--csv", "*.doc", worked});
-    EXPECT_EQ(result.out, "\xEF\xBB\xBF" "Dateiname,CD-ROM,In Ordner\r\n")
+    EXPECT_EQ(result.out,
+              "\xEF\xBB\xBF"
+              "Dateiname,CD-ROM,In Ordner\r\n")
         << "no hit still gives the caption row";
     EXPECT_EQ(result.exitCode, 1);
 }

@@ -145,6 +145,22 @@ TEST_F(SearchRun, PatternIsTakenAsTypedAndEmptyMeansStarDotStar) {
     }
 }
 
+// Typed "café" finds the name a newer disc holds in UTF-8 and the one an older disc holds in
+// Windows-1252; both are shown decoded.
+TEST_F(SearchRun, TypedUmlautsFindNamesInBothEncodings) {
+    registerCatalogues({"Alt"}, {{0x02, "D:\\"},
+                                 {0x01, "caf\xE9_1252.txt"},
+                                 {0x01, "caf\xC3\xA9_utf8.txt"},
+                                 {0x01, "cafe.txt"}});
+    TSearchForm& w = openWindow();
+    w.ComboBox1->setEditText(QStringLiteral("café"));
+    w.BitBtn1Click();
+    const std::vector<std::vector<QString>> rows = resultRows();
+    ASSERT_EQ(rows.size(), 2u);
+    EXPECT_EQ(rows[0][0], QStringLiteral("café_1252.txt"));
+    EXPECT_EQ(rows[1][0], QStringLiteral("café_utf8.txt"));
+}
+
 TEST_F(SearchRun, HistoryKeepsEveryNonEmptyPatternWithRepeats) {
     registerCatalogues({"Eins"}, kExampleDisc);
     TSearchForm& w = openWindow();
