@@ -12,6 +12,7 @@ packages=(
   zip unzip xorriso fuseiso fuse3 mscompress
   p7zip-full gcab jlha-utils libarchive-tools xz-utils bzip2
   desktop-file-utils libglib2.0-bin xdg-utils openbox
+  pulseaudio pulseaudio-utils
   dpkg-dev file appstream man-db
 )
 

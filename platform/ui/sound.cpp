@@ -11,10 +11,17 @@ namespace korvanex {
 
 namespace {
 
-// How long past its length a drained clip may still hold its stream, in case the server never
-// reports the underrun (a stalled server): then the stream is closed anyway.
-constexpr qint64 kDrainGraceMs = 3000;
+// A clip's stream is closed no sooner than this long after its length: the server starts a
+// stream some milliseconds after it was opened and reports it drained while the output still
+// holds its last frames, so closing it at once would cut the tail.
+constexpr qint64 kOutputLatencyMs = 1000;
+// And no later than this long after its length, drained or not (a stalled server).
+constexpr qint64 kDrainGraceMs = 4000;
 constexpr int kReleasePollMs = 200;
+
+qint64 lengthMs(const WaveClip& wave) {
+    return wave.format.durationForBytes(static_cast<qint32>(wave.frames.size())) / 1000;
+}
 
 }  // namespace
 
@@ -26,8 +33,6 @@ QtSoundPlayer::QtSoundPlayer(std::array<QString, 3> paths) : m_paths(std::move(p
 QtSoundPlayer::~QtSoundPlayer() {
     // The sinks read from the buffers: stop them before either goes.
     stopPlaying();
-    for (auto& slot : m_slots)
-        slot.sink.reset();
 }
 
 void QtSoundPlayer::loadClips() {
@@ -56,9 +61,12 @@ void QtSoundPlayer::warnOnce(bool& warned, const char* text) {
 
 void QtSoundPlayer::stopPlaying() {
     m_release.stop();
-    if (m_playing && m_playing->sink)
-        m_playing->sink->stop();  // drops what the server still holds: the clip ends at once
     m_playing = nullptr;
+    if (!m_sink)
+        return;
+    m_sink->stop();  // drops what the server still holds: the clip ends at once
+    // Deleting a sink processes pending events; never do that inside a caller's handler.
+    m_sink.release()->deleteLater();
 }
 
 void QtSoundPlayer::play(Clip clip) {
@@ -74,34 +82,26 @@ void QtSoundPlayer::play(Clip clip) {
         warnOnce(m_warnedNoOutput, "No audio output; dialog sounds stay silent");
         return;
     }
-    if (!slot.sink || slot.deviceId != output.id()) {
-        slot.sink = std::make_unique<QAudioSink>(output, slot.wave->format);
-        slot.deviceId = output.id();
-    }
+    m_sink = std::make_unique<QAudioSink>(output, slot.wave->format);
     slot.source->seek(0);
-    slot.sink->start(slot.source.get());
-    if (slot.sink->error() != QAudio::NoError || slot.sink->state() == QAudio::StoppedState) {
+    m_sink->start(slot.source.get());
+    if (m_sink->error() != QAudio::NoError || m_sink->state() == QAudio::StoppedState) {
         warnOnce(m_warnedNotStarted, "The audio output refused a dialog sound");
-        slot.sink->stop();
+        stopPlaying();
         return;
     }
     m_playing = &slot;
     m_playingSince.start();
-    m_release.start(static_cast<int>(
-        slot.wave->format.durationForBytes(static_cast<qint32>(slot.wave->frames.size())) / 1000));
+    m_release.start(static_cast<int>(lengthMs(*slot.wave) + kOutputLatencyMs));
 }
 
-// A sink whose source ran out goes idle once the server has played every frame it was given;
-// only then is its stream closed, so the clip's tail is never cut.
+// A sink whose source ran out goes idle once the server has taken every frame it was given;
+// its stream is closed after that and after the output latency, so the tail is never cut.
 void QtSoundPlayer::releaseWhenDrained() {
     if (!m_playing)
         return;
-    const qint64 lengthMs = m_playing->wave->format.durationForBytes(
-                                static_cast<qint32>(m_playing->wave->frames.size())) /
-                            1000;
-    const bool drained =
-        m_playing->source->atEnd() && m_playing->sink->state() == QAudio::IdleState;
-    if (drained || m_playingSince.elapsed() > lengthMs + kDrainGraceMs) {
+    const bool drained = m_playing->source->atEnd() && m_sink->state() == QAudio::IdleState;
+    if (drained || m_playingSince.elapsed() > lengthMs(*m_playing->wave) + kDrainGraceMs) {
         stopPlaying();
         return;
     }

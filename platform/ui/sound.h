@@ -33,10 +33,11 @@ public:
     virtual void play(Clip clip) = 0;
 };
 
-// SoundPlayer on Qt Multimedia: each clip is decoded once and fed to an audio sink of its own
-// format. Every play opens a fresh output stream at the clip's first frame; cutting a clip off
-// closes its stream. A clip that ran out is closed only after the server reported it drained,
-// so its tail is heard. Problems (an unreadable clip, no audio output) are printed once.
+// SoundPlayer on Qt Multimedia: each clip is decoded once; every play feeds it from its first
+// frame to a new audio sink (a sink restarted after stop() may stay silent or stutter in Qt
+// 6.4, as QSoundEffect does after a few plays). Cutting a clip off stops its sink; a clip that
+// ran out keeps its sink until the output has played its tail. Problems (an unreadable clip,
+// no audio output) are printed once.
 class QtSoundPlayer : public SoundPlayer {
 public:
     // paths: the clips in the order of Clip, typically ":/..." resource paths.
@@ -51,8 +52,6 @@ private:
     struct Slot {
         std::optional<WaveClip> wave;
         std::unique_ptr<QBuffer> source;  // reads wave->frames
-        std::unique_ptr<QAudioSink> sink;
-        QByteArray deviceId;  // the output the sink was made for
     };
 
     void stopPlaying();
@@ -61,7 +60,8 @@ private:
 
     std::array<QString, 3> m_paths;
     std::array<Slot, 3> m_slots;
-    Slot* m_playing = nullptr;
+    Slot* m_playing = nullptr;  // the clip that m_sink plays
+    std::unique_ptr<QAudioSink> m_sink;
     QElapsedTimer m_playingSince;
     QTimer m_release;
     bool m_loaded = false;
