@@ -47,8 +47,9 @@ int runRegister(const std::string& settings, const std::vector<std::string>& arg
             const std::string& path = arguments[1];
             const std::string description =
                 arguments.size() == 3 ? arguments[2] : descriptionFromFileName(path);
-            // An empty description is how the register marks a deleted entry.
-            if (description.empty())
+            // An empty description is how the register marks a deleted entry; blanks alone
+            // read back empty.
+            if (DescriptionReadsEmpty(description))
                 throw UsageError("Die Beschreibung darf nicht leer sein");
             if (fileKind(path) != FileKind::File) {
                 throw CommandError("Katalogdatei " + path + " nicht gefunden");

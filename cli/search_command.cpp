@@ -53,9 +53,14 @@ private:
 int runSearch(const SearchOptions& options) {
     std::vector<ListedCatalogue> catalogues;
     if (options.catalogs.empty()) {
-        for (const RegisterEntry& entry : ArchiveRegister(options.settings).LoadArchiveRegister()) {
-            catalogues.push_back({entry.CatalogPath, entry.Description});
+        std::vector<RegisterEntry> entries;
+        try {
+            entries = ArchiveRegister(options.settings).LoadArchiveRegister();
+        } catch (const RegisterError& e) {
+            throw CommandError(e.what());
         }
+        for (const RegisterEntry& entry : entries)
+            catalogues.push_back({entry.CatalogPath, entry.Description});
     } else {
         for (const std::string& path : options.catalogs) {
             catalogues.push_back({path, descriptionFromFileName(path)});

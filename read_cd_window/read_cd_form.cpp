@@ -489,13 +489,15 @@ void TArchiveCD::saveCatalogue() {
     const std::string description = userBytes(Edit1->text());
     std::string fileName = catalogueFileName(programFolder(), description);
     // A name formed from the description must not lead into another folder; a name chosen
-    // in the dialog is the user's. An empty description never makes a register entry.
+    // in the dialog is the user's. An empty description (or one of blanks only, which reads
+    // back empty) never makes a register entry, nor does a name the register cannot hold.
     bool nameFromDescription = true;
     CatalogueWriter writer;
     for (;;) {
         int error = 0;
-        const bool created = !description.empty() &&
+        const bool created = !DescriptionReadsEmpty(description) &&
                              (!nameFromDescription || descriptionNamesAFile(description)) &&
+                             RegisterHoldsPath(toUpperAscii(fileName)) &&
                              !existsIgnoringCase(fileName) && writer.createNew(fileName, error);
         if (created) {
             break;

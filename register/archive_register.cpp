@@ -1,6 +1,7 @@
 #include "register/archive_register.h"
 
 #include <algorithm>
+#include <functional>
 
 #include "platform/text/ascii_case.h"
 
@@ -89,6 +90,66 @@ void setEntry(IniDocument& doc, const std::string& numberText, const std::string
         doc.set(kVolumesSection, key, volume.empty() ? std::string() : VolumeIdentityText(volume));
 }
 
+std::vector<RegisterEntry> listedEntries(const IniDocument& doc) {
+    std::vector<RegisterEntry> entries;
+    for (auto& [key, value] : doc.section(kNamesSection)) {
+        if (value.empty())
+            continue;
+        RegisterEntry entry;
+        entry.Description = value;
+        entry.NumberText = numberTextOf(key);
+        entry.CatalogPath =
+            doc.value(kArchivesSection, "CDArchive" + entry.NumberText).value_or("");
+        entry.Volume = ParseVolumeIdentity(
+            doc.value(kVolumesSection, "CDVolume" + entry.NumberText).value_or(""));
+        entries.push_back(std::move(entry));
+    }
+    return entries;
+}
+
+// The descriptions that a reader of `doc`, written out and read back, would list for the
+// entry-number text (key names compare without regard to case, so the text does too).
+std::vector<std::string> listedDescriptions(const IniDocument& doc, const std::string& numberText) {
+    std::vector<std::string> found;
+    for (const RegisterEntry& entry : listedEntries(IniDocument::parse(doc.serialize()))) {
+        if (sameIniName(entry.NumberText, numberText))
+            found.push_back(entry.Description);
+    }
+    return found;
+}
+
+void requireStorable(const std::string& description, const std::string& path) {
+    if (DescriptionReadsEmpty(description))
+        throw RegisterError("Die Beschreibung darf nicht leer sein");
+    if (!RegisterHoldsPath(path)) {
+        throw RegisterError("Der Pfad \"" + path +
+                            "\" lässt sich nicht unverändert im Register speichern (Leerzeichen "
+                            "am Anfang oder Ende oder ein Zeilenumbruch)");
+    }
+}
+
+// Reads the settings file; its refusals become register errors.
+IniDocument readDocument(const std::string& path) {
+    try {
+        return IniFile(path).read();
+    } catch (const IniFileError& e) {
+        throw RegisterError(e.what());
+    }
+}
+
+// One locked read-modify-write of the settings file; a refused write or a refused file
+// becomes a register error, and an exception from `change` leaves the file as it was.
+void updateDocument(const std::string& path, const std::function<void(IniDocument&)>& change) {
+    bool written = false;
+    try {
+        written = IniFile(path).update(change);
+    } catch (const IniFileError& e) {
+        throw RegisterError(e.what());
+    }
+    if (!written)
+        throw RegisterError("Kann nicht nach " + path + " schreiben");
+}
+
 }  // namespace
 
 std::string descriptionFromFileName(const std::string& path) {
@@ -98,6 +159,14 @@ std::string descriptionFromFileName(const std::string& path) {
     if (dot == std::string::npos || dot == 0)
         return name;
     return name.substr(0, dot);
+}
+
+bool DescriptionReadsEmpty(std::string_view description) {
+    return storedIniValue(description).empty();
+}
+
+bool RegisterHoldsPath(std::string_view path) {
+    return storedIniValue(path) == path;
 }
 
 std::optional<std::int32_t> ParseIntegerText(std::string_view text) {
@@ -144,90 +213,90 @@ VolumeIdentity ParseVolumeIdentity(const std::string& text) {
 ArchiveRegister::ArchiveRegister(std::string settingsPath) : m_path(std::move(settingsPath)) {}
 
 std::vector<RegisterEntry> ArchiveRegister::LoadArchiveRegister() const {
-    const IniDocument doc = IniFile(m_path).read();
-    std::vector<RegisterEntry> entries;
-    for (auto& [key, value] : doc.section(kNamesSection)) {
-        if (value.empty())
-            continue;
-        RegisterEntry entry;
-        entry.Description = value;
-        entry.NumberText = numberTextOf(key);
-        entry.CatalogPath =
-            doc.value(kArchivesSection, "CDArchive" + entry.NumberText).value_or("");
-        entry.Volume = ParseVolumeIdentity(
-            doc.value(kVolumesSection, "CDVolume" + entry.NumberText).value_or(""));
-        entries.push_back(std::move(entry));
-    }
-    return entries;
+    return listedEntries(readDocument(m_path));
 }
 
 long long ArchiveRegister::LowestFreeEntryNumber() const {
-    return lowestFree(numbersInUse(IniFile(m_path).read()));
+    return lowestFree(numbersInUse(readDocument(m_path)));
 }
 
 long long ArchiveRegister::EntryNumberAfterHighest() const {
-    return afterHighest(numbersInUse(IniFile(m_path).read()));
+    return afterHighest(numbersInUse(readDocument(m_path)));
 }
 
 void ArchiveRegister::WriteRegisterEntry(long long number, const std::string& description,
                                          const std::string& path,
                                          const VolumeIdentity& volume) const {
+    requireStorable(description, path);
     const std::string text = std::to_string(number);
-    if (!IniFile(m_path).update(
-            [&](IniDocument& doc) { setEntry(doc, text, description, path, volume); })) {
-        throw RegisterError("Kann nicht nach " + m_path + " schreiben");
-    }
+    updateDocument(m_path,
+                   [&](IniDocument& doc) { setEntry(doc, text, description, path, volume); });
 }
 
 long long ArchiveRegister::AddRegisterEntry(EntryAllocation rule, const std::string& description,
                                             const std::string& path,
                                             const VolumeIdentity& volume) const {
+    requireStorable(description, path);
     long long number = 0;
-    const bool written = IniFile(m_path).update([&](IniDocument& doc) {
+    updateDocument(m_path, [&](IniDocument& doc) {
         const std::vector<long long> numbers = numbersInUse(doc);
         number = rule == EntryAllocation::LowestFree ? lowestFree(numbers) : afterHighest(numbers);
         setEntry(doc, std::to_string(number), description, path, volume);
     });
-    if (!written)
-        throw RegisterError("Kann nicht nach " + m_path + " schreiben");
     return number;
 }
 
 void ArchiveRegister::ClearRegisterEntry(const std::string& numberText) const {
-    if (!IniFile(m_path).update([&](IniDocument& doc) { setEntry(doc, numberText, "", "", {}); })) {
-        throw RegisterError("Kann nicht nach " + m_path + " schreiben");
-    }
+    updateDocument(m_path, [&](IniDocument& doc) {
+        setEntry(doc, numberText, "", "", {});
+        if (!listedDescriptions(doc, numberText).empty()) {
+            throw RegisterError("Eintrag " + numberText + " lässt sich in " + m_path +
+                                " nicht entfernen: er bliebe im Register aufgeführt");
+        }
+    });
 }
 
 void ArchiveRegister::RenameRegisterEntry(const std::string& numberText,
                                           const std::string& description) const {
-    if (!IniFile(m_path).writeString(kNamesSection, "CDName" + numberText, description)) {
-        throw RegisterError("Kann nicht nach " + m_path + " schreiben");
-    }
+    updateDocument(m_path, [&](IniDocument& doc) {
+        doc.set(kNamesSection, "CDName" + numberText, description);
+        const std::string stored = storedIniValue(description);
+        const std::vector<std::string> listed = listedDescriptions(doc, numberText);
+        const bool shown =
+            stored.empty()
+                ? listed.empty()
+                : !listed.empty() && std::all_of(listed.begin(), listed.end(),
+                                                 [&](const std::string& d) { return d == stored; });
+        if (!shown) {
+            throw RegisterError("Eintrag " + numberText + " lässt sich in " + m_path +
+                                " nicht umbenennen: das Register zeigte die neue Beschreibung "
+                                "nicht");
+        }
+    });
 }
 
 bool ArchiveRegister::ReadSoundsEnabled() const {
-    const std::string value = IniFile(m_path).readString(kSoundsSection, "Enabled", "1");
+    const std::string value = readDocument(m_path).value(kSoundsSection, "Enabled").value_or("1");
     const std::optional<std::int32_t> number = ParseIntegerText(value);
     return !number || *number != 0;
 }
 
 void ArchiveRegister::WriteSoundsEnabled(bool on) const {
-    if (!IniFile(m_path).writeString(kSoundsSection, "Enabled", on ? "1" : "0")) {
-        throw RegisterError("Kann nicht nach " + m_path + " schreiben");
-    }
+    updateDocument(m_path,
+                   [&](IniDocument& doc) { doc.set(kSoundsSection, "Enabled", on ? "1" : "0"); });
 }
 
 bool ArchiveRegister::ReadOtherArchivesEnabled() const {
-    const std::string value = IniFile(m_path).readString(kOptionsSection, kOtherArchivesKey, "0");
+    const std::string value =
+        readDocument(m_path).value(kOptionsSection, kOtherArchivesKey).value_or("0");
     const std::optional<std::int32_t> number = ParseIntegerText(value);
     return number && *number != 0;
 }
 
 void ArchiveRegister::WriteOtherArchivesEnabled(bool on) const {
-    if (!IniFile(m_path).writeString(kOptionsSection, kOtherArchivesKey, on ? "1" : "0")) {
-        throw RegisterError("Kann nicht nach " + m_path + " schreiben");
-    }
+    updateDocument(m_path, [&](IniDocument& doc) {
+        doc.set(kOptionsSection, kOtherArchivesKey, on ? "1" : "0");
+    });
 }
 
 }  // namespace korvanex

@@ -50,12 +50,23 @@ std::optional<std::int32_t> ParseIntegerText(std::string_view text);
 // added entry would never show.
 std::string descriptionFromFileName(const std::string& path);
 
+// True when `description` would read back empty once stored (nothing but blanks, tabs and
+// line breaks): such an entry would count as deleted, so the register refuses it.
+bool DescriptionReadsEmpty(std::string_view description);
+
+// True when the register gives `path` back exactly as written: no line break, no blank or
+// tab at either end.
+bool RegisterHoldsPath(std::string_view path);
+
 // Which number a new entry takes (see the two allocation operations below).
 enum class EntryAllocation { LowestFree, AfterHighest };
 
 // The archive register, the sounds switch and the archives switch in CDArchiv.ini. Every operation
 // opens the file, does its reads and writes, and lets go of it before it returns; nothing is
 // cached.
+//
+// Every operation throws RegisterError when the settings file exists but is no regular file,
+// is too large or cannot be read (IniFile::read).
 class ArchiveRegister {
 public:
     // settingsPath: full path of CDArchiv.ini (the program folder's in the program).
@@ -72,22 +83,29 @@ public:
     // Writes CDName<n>=description and CDArchive<n>=path, and the disc's identity as
     // [CDVolumes] CDVolume<n> unless it is empty and no such key exists (so a register without
     // that section gets none). All keys change in one replace of the file, so a refused write
-    // (RegisterError) leaves none, never a description without its path. A new entry takes its
-    // number from AddRegisterEntry instead: a number read first and written here could be
-    // handed out twice by two running copies.
+    // (RegisterError) leaves none, never a description without its path. A description that
+    // DescriptionReadsEmpty ("Die Beschreibung darf nicht leer sein") or a path that the
+    // register cannot hold (RegisterHoldsPath) is refused with RegisterError before anything
+    // is written. A new entry takes its number from AddRegisterEntry instead: a number read
+    // first and written here could be handed out twice by two running copies.
     void WriteRegisterEntry(long long number, const std::string& description,
                             const std::string& path, const VolumeIdentity& volume = {}) const;
     // Allocates a number by `rule` and writes the entry like WriteRegisterEntry, all in one
     // locked update of the file, so two running copies never hand out the same number.
-    // Returns the number. Throws like the allocation and like WriteRegisterEntry.
+    // Returns the number. Throws like the allocation and like WriteRegisterEntry, refusing
+    // the same descriptions and paths.
     long long AddRegisterEntry(EntryAllocation rule, const std::string& description,
                                const std::string& path, const VolumeIdentity& volume = {}) const;
     // Blanks both keys of the entry, and its CDVolume key where it has one (in one replace of
-    // the file); nothing is renumbered.
-    // Throws RegisterError on a refused write.
+    // the file); nothing is renumbered. Throws RegisterError on a refused write, and, leaving
+    // the file as it was, when the entry would still be listed afterwards: a hand-written key
+    // that does not read CDName<number>, or a second key of the same name after an empty
+    // first one.
     void ClearRegisterEntry(const std::string& numberText) const;
-    // Writes CDName<numberText>=description; the path stays. An empty description makes the
-    // entry count as deleted. Throws RegisterError on a refused write.
+    // Writes CDName<numberText>=description; the path stays. An empty description (or one
+    // that DescriptionReadsEmpty) makes the entry count as deleted. Throws RegisterError on a
+    // refused write, and, leaving the file as it was, when the listing afterwards would not
+    // show the entry with the new description (or, for an empty one, no longer show it).
     void RenameRegisterEntry(const std::string& numberText, const std::string& description) const;
     // [Sounds] Enabled read by ParseIntegerText: on unless it is 0; missing or not an
     // integer: on.

@@ -30,6 +30,10 @@ std::string singleLine(std::string_view text) {
 
 }  // namespace
 
+std::string storedIniValue(std::string_view value) {
+    return std::string(trim(singleLine(value)));
+}
+
 bool sameIniName(std::string_view a, std::string_view b) {
     return equalsIgnoringAsciiCase(a, b);
 }

@@ -12,6 +12,11 @@ namespace korvanex {
 // letters. Bytes above 127 must match exactly.
 bool sameIniName(std::string_view a, std::string_view b);
 
+// What reading gives back for a value that IniDocument::set stored: CR and LF turned into
+// blanks, then blanks trimmed at both ends. A value survives a write unchanged exactly when
+// this equals it.
+std::string storedIniValue(std::string_view value);
+
 // The parsed lines of an INI file, kept byte for byte so that writing one key leaves every
 // other line (comments, blank lines, unknown sections, line endings) exactly as it was.
 //

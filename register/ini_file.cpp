@@ -31,6 +31,21 @@ private:
     int m_fd;
 };
 
+std::string cannotRead(const std::string& path) {
+    return "Kann " + path + " nicht lesen";
+}
+
+// Refuses anything but a regular file: reading a FIFO would block, a device may never end.
+void requireRegularFile(const struct stat& st, const std::string& path) {
+    if (!S_ISREG(st.st_mode))
+        throw IniFileError(cannotRead(path) + ": keine gewöhnliche Datei");
+}
+
+[[noreturn]] void throwTooLarge(const std::string& path) {
+    throw IniFileError(cannotRead(path) + ": größer als " +
+                       std::to_string(IniFile::kMaxBytes / (1024 * 1024)) + " MiB");
+}
+
 // The file that a write must replace: the target of a symbolic link, so that the rename
 // does not turn the link into a plain file.
 std::string writeTarget(const std::string& path) {
@@ -50,12 +65,29 @@ std::string writeTarget(const std::string& path) {
 IniFile::IniFile(std::string path) : m_path(std::move(path)) {}
 
 IniDocument IniFile::read() const {
-    Fd fd(::open(m_path.c_str(), O_RDONLY | O_CLOEXEC));
-    if (fd.get() < 0)
-        return IniDocument();
+    struct stat st;
+    if (::stat(m_path.c_str(), &st) != 0) {
+        if (errno == ENOENT || errno == ENOTDIR)
+            return IniDocument();
+        throw IniFileError(cannotRead(m_path));
+    }
+    requireRegularFile(st, m_path);
+    // O_NONBLOCK: should a FIFO take the file's place after the test, open() must not hang.
+    Fd fd(::open(m_path.c_str(), O_RDONLY | O_CLOEXEC | O_NOCTTY | O_NONBLOCK));
+    if (fd.get() < 0) {
+        if (errno == ENOENT)
+            return IniDocument();
+        throw IniFileError(cannotRead(m_path));
+    }
+    if (::fstat(fd.get(), &st) != 0)
+        throw IniFileError(cannotRead(m_path));
+    requireRegularFile(st, m_path);
     std::string bytes;
-    if (!readAll(fd.get(), bytes))
-        return IniDocument();
+    if (!readAll(fd.get(), bytes, kMaxBytes)) {
+        if (errno == EFBIG)
+            throwTooLarge(m_path);
+        throw IniFileError(cannotRead(m_path));
+    }
     return IniDocument::parse(bytes);
 }
 
@@ -77,9 +109,13 @@ bool IniFile::writeString(const std::string& section, const std::string& key,
 bool IniFile::update(const std::function<void(IniDocument&)>& change) {
     const std::string target = writeTarget(m_path);
     for (;;) {
+        // Never open a device or FIFO for writing: that alone may block or have effects.
+        struct stat existing;
+        if (::stat(target.c_str(), &existing) == 0)
+            requireRegularFile(existing, m_path);
         // Opening for writing is also the test that the file may be written at all: renaming
         // over a read-only file would succeed where writing it must not.
-        Fd fd(::open(target.c_str(), O_RDWR | O_CREAT | O_CLOEXEC, 0666));
+        Fd fd(::open(target.c_str(), O_RDWR | O_CREAT | O_CLOEXEC | O_NOCTTY | O_NONBLOCK, 0666));
         if (fd.get() < 0)
             return false;
         while (::flock(fd.get(), LOCK_EX) != 0) {
@@ -90,13 +126,20 @@ bool IniFile::update(const std::function<void(IniDocument&)>& change) {
         struct stat current;
         if (::fstat(fd.get(), &locked) != 0)
             return false;
+        requireRegularFile(locked, m_path);
         if (::stat(target.c_str(), &current) != 0 || current.st_dev != locked.st_dev ||
             current.st_ino != locked.st_ino) {
             continue;  // another writer replaced the file while we waited for the lock
         }
+        // Every writer holds this lock while its copy exists, so any copy seen now is left
+        // over from a writer that was killed.
+        removeLeftoverCopies(target);
         std::string bytes;
-        if (!readAll(fd.get(), bytes))
+        if (!readAll(fd.get(), bytes, kMaxBytes)) {
+            if (errno == EFBIG)
+                throwTooLarge(m_path);
             return false;
+        }
         IniDocument doc = IniDocument::parse(bytes);
         change(doc);
         const std::string result = doc.serialize();

@@ -46,6 +46,7 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <exception>
 
 using namespace korvanex;
 
@@ -604,18 +605,20 @@ void TSearchForm::refreshHint() {
 void TSearchForm::FormActivate() {
     if (!m_reloadFlag)
         return;
+    // Cleared first: a register that cannot be read is reported once, not again on every
+    // activation that closing the error box brings.
+    m_reloadFlag = false;
     m_markingByProgram = true;
     ListBox1->clear();
     m_markingByProgram = false;
     m_catalogPaths.clear();
     m_entryNumbers.clear();
     m_descriptions.clear();
+    setSearchButtonEnabled(false);
 
     const std::vector<RegisterEntry> entries =
         ArchiveRegister(settingsFilePath()).LoadArchiveRegister();
-    if (entries.empty()) {
-        setSearchButtonEnabled(false);
-    } else {
+    if (!entries.empty()) {
         setSearchButtonEnabled(true);
         // Registers written by hand may hold more entries than the original table had
         // slots; all of them are listed.
@@ -631,7 +634,6 @@ void TSearchForm::FormActivate() {
         }
         setAllMarked(true);
     }
-    m_reloadFlag = false;
 }
 
 void TSearchForm::setMarked(int index, bool marked) {
@@ -766,11 +768,22 @@ void TSearchForm::loeschen1Click() {
             }
         }
     }
+    // An entry the register refuses to clear stops no other; the list shows what the file
+    // holds, then the first refusal is reported.
     const ArchiveRegister reg(settingsFilePath());
-    for (int i : marked)
-        reg.ClearRegisterEntry(numbers[static_cast<std::size_t>(i)]);
+    std::exception_ptr refused;
+    for (int i : marked) {
+        try {
+            reg.ClearRegisterEntry(numbers[static_cast<std::size_t>(i)]);
+        } catch (const RegisterError&) {
+            if (!refused)
+                refused = std::current_exception();
+        }
+    }
     setReloadFlag();
     FormActivate();
+    if (refused)
+        std::rethrow_exception(refused);
 }
 
 void TSearchForm::MarkierteEintrgelschen1Click() {

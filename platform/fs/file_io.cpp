@@ -1,15 +1,44 @@
 #include "platform/fs/file_io.h"
 
+#include <dirent.h>
 #include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
 #include <cerrno>
+#include <csignal>
 #include <cstdlib>
+#include <ctime>
 
 namespace korvanex {
 
 namespace {
+
+// The nanoseconds of a temporary copy's access time while its writer works on it; the seconds
+// hold the writer's process id. No ordinary file has an access time in the first weeks of 1970
+// with exactly these nanoseconds.
+constexpr long kCopyMarkNanos = 271828183;
+// The largest process id Linux hands out (PID_MAX_LIMIT on 64-bit systems).
+constexpr long kMaxProcessId = 4 * 1024 * 1024;
+
+std::string baseNameOf(const std::string& path) {
+    const std::size_t slash = path.rfind('/');
+    return slash == std::string::npos ? path : path.substr(slash + 1);
+}
+
+// True for `base` + "." + six ASCII letters or digits: the names mkostemp gives the copies.
+bool isCopyName(std::string_view name, std::string_view base) {
+    if (name.size() != base.size() + 7 || name.substr(0, base.size()) != base ||
+        name[base.size()] != '.')
+        return false;
+    for (const char c : name.substr(base.size() + 1)) {
+        const bool alphanumeric =
+            (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9');
+        if (!alphanumeric)
+            return false;
+    }
+    return true;
+}
 
 std::string folderOf(const std::string& path) {
     const std::size_t slash = path.rfind('/');
@@ -39,8 +68,9 @@ bool writeAll(int fd, std::string_view bytes) {
     return true;
 }
 
-bool readAll(int fd, std::string& out) {
+bool readAll(int fd, std::string& out, std::size_t limit) {
     char buffer[16384];
+    std::size_t total = 0;
     for (;;) {
         const ssize_t n = ::read(fd, buffer, sizeof buffer);
         if (n == 0)
@@ -48,6 +78,11 @@ bool readAll(int fd, std::string& out) {
         if (n < 0) {
             if (errno == EINTR)
                 continue;
+            return false;
+        }
+        total += static_cast<std::size_t>(n);
+        if (total > limit) {
+            errno = EFBIG;
             return false;
         }
         out.append(buffer, static_cast<std::size_t>(n));
@@ -59,6 +94,8 @@ bool replaceFileAtomically(const std::string& target, std::string_view bytes, mo
     const int fd = ::mkostemp(temp.data(), O_CLOEXEC);
     if (fd < 0)
         return false;
+    const struct timespec mark[2] = {{::getpid(), kCopyMarkNanos}, {0, UTIME_OMIT}};
+    ::futimens(fd, mark);
     struct stat old {};
     if (::stat(target.c_str(), &old) == 0) {
         ::fchmod(fd, old.st_mode & 07777);
@@ -68,7 +105,8 @@ bool replaceFileAtomically(const std::string& target, std::string_view bytes, mo
     } else {
         ::fchmod(fd, newFileMode);
     }
-    bool written = writeAll(fd, bytes) && ::fsync(fd) == 0;
+    // Ordinary times again (the mark goes) just before the copy takes the name.
+    bool written = writeAll(fd, bytes) && ::fsync(fd) == 0 && ::futimens(fd, nullptr) == 0;
     int failure = written ? 0 : errno;
     if (::close(fd) != 0 && written) {
         written = false;
@@ -88,6 +126,28 @@ bool replaceFileAtomically(const std::string& target, std::string_view bytes, mo
         ::close(folder);
     }
     return true;
+}
+
+void removeLeftoverCopies(const std::string& target) {
+    DIR* folder = ::opendir(folderOf(target).c_str());
+    if (!folder)
+        return;
+    const std::string base = baseNameOf(target);
+    const uid_t self = ::geteuid();
+    while (const dirent* entry = ::readdir(folder)) {
+        if (!isCopyName(entry->d_name, base))
+            continue;
+        struct stat st;
+        if (::fstatat(::dirfd(folder), entry->d_name, &st, AT_SYMLINK_NOFOLLOW) != 0 ||
+            !S_ISREG(st.st_mode) || st.st_uid != self || st.st_atim.tv_nsec != kCopyMarkNanos ||
+            st.st_atim.tv_sec < 2 || st.st_atim.tv_sec > kMaxProcessId)
+            continue;
+        const pid_t writer = static_cast<pid_t>(st.st_atim.tv_sec);
+        if (::kill(writer, 0) == 0 || errno != ESRCH)
+            continue;
+        ::unlinkat(::dirfd(folder), entry->d_name, 0);
+    }
+    ::closedir(folder);
 }
 
 }  // namespace korvanex

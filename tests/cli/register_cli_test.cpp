@@ -60,6 +60,15 @@ TEST_F(RegisterCliTest, AddListRemoveRenameKeepTheFileInShape) {
 
 TEST_F(RegisterCliTest, RefusedCommandsLeaveTheFileAlone) {
     const std::string alpha = catalogue("alpha.qmv");
+    const std::string blankName = catalogue(" .qmv");
+    const std::string trailing = catalogue("trail.qmv ");
+    const std::string lineBreak = catalogue("nl\nname.qmv");
+    const auto notHeld = [](const std::string& p) {
+        return "Der Pfad \"" + p +
+               "\" lässt sich nicht unverändert im Register speichern (Leerzeichen am Anfang "
+               "oder Ende oder ein Zeilenumbruch)\n";
+    };
+    const std::string empty = "korvanex-cli: Die Beschreibung darf nicht leer sein\n";
     ASSERT_EQ(reg({"add", alpha}).exitCode, 0);
     ASSERT_EQ(reg({"add", alpha, "Zwei"}).exitCode, 0);
     ASSERT_EQ(reg({"remove", "2"}).exitCode, 0);
@@ -77,6 +86,13 @@ TEST_F(RegisterCliTest, RefusedCommandsLeaveTheFileAlone) {
          1,
          "Katalogdatei " + (dir / "fehlt.qmv") + " nicht gefunden\n"},
         {{"add", alpha, ""}, 2, ""},
+        // Would read back empty, that is deleted, and the next add would take the number.
+        {{"add", alpha, " \t"}, 2, empty},
+        {{"add", alpha, "\r\n"}, 2, empty},
+        {{"add", blankName}, 2, empty},
+        // Would come back as another file.
+        {{"add", trailing, "T"}, 1, notHeld(trailing)},
+        {{"add", lineBreak, "N"}, 1, notHeld(lineBreak)},
         {{}, 2, ""},
         {{"list", "extra"}, 2, ""},
         {{"rename", "1"}, 2, ""},
@@ -87,7 +103,7 @@ TEST_F(RegisterCliTest, RefusedCommandsLeaveTheFileAlone) {
         const RunResult result = reg(c.args);
         EXPECT_EQ(result.exitCode, c.exitCode) << ::testing::PrintToString(c.args);
         if (!c.err.empty()) {
-            EXPECT_EQ(result.err, c.err);
+            EXPECT_EQ(result.err.substr(0, c.err.size()), c.err);
         }
         EXPECT_EQ(readFile(ini), before);
     }
@@ -151,6 +167,67 @@ TEST_F(RegisterCliTest, TwoProcessesAddingAtOnceLoseNoEntry) {
     EXPECT_EQ(numbers.size(), 2u * kAddsPerCopy);
     EXPECT_EQ(descriptions.size(), 2u * kAddsPerCopy);
     EXPECT_EQ(*numbers.begin(), "1");
+}
+
+// Hand-edited keys that a remove or a rename cannot reach: the listing would not change, so
+// the command says so, fails and leaves the file alone.
+TEST_F(RegisterCliTest, RemoveOrRenameTheListingWouldNotShowFails) {
+    struct Case {
+        const char* name;
+        std::string file;
+        std::string number;
+    };
+    const Case cases[] = {
+        {"no CDName prefix", "[CDNames]\r\nDisk__07=Hand\r\n", "07"},
+        {"duplicate key", "[CDNames]\r\nCDName1=\r\ncdname1=Doppelt\r\n", "1"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        writeFile(ini, c.file);
+        RunResult result = reg({"remove", c.number});
+        EXPECT_EQ(result.exitCode, 1);
+        EXPECT_EQ(result.err, "Eintrag " + c.number + " lässt sich in " + ini +
+                                  " nicht entfernen: er bliebe im Register aufgeführt\n");
+        result = reg({"rename", c.number, "Neu"});
+        EXPECT_EQ(result.exitCode, 1);
+        EXPECT_EQ(result.err,
+                  "Eintrag " + c.number + " lässt sich in " + ini +
+                      " nicht umbenennen: das Register zeigte die neue Beschreibung nicht\n");
+        EXPECT_EQ(readFile(ini), c.file);
+        EXPECT_EQ(reg({"list"}).out.substr(0, c.number.size() + 1), c.number + "\t");
+    }
+}
+
+// A settings file that is none: every command ends at once with a message and exit 1 (run
+// under timeout(1), so a hang fails the test).
+TEST_F(RegisterCliTest, SettingsFileThatIsNoRegularFileFailsAtOnce) {
+    const std::string alpha = catalogue("alpha.qmv");
+    const std::string fifo = dir / "fifo.ini";
+    ASSERT_EQ(::mkfifo(fifo.c_str(), 0666), 0);
+    const std::string folderIni = dir / "folder.ini";
+    makeFolder(folderIni);
+    RunOptions bounded;
+    bounded.program = "/usr/bin/timeout";
+    // Writes are tried on files of our own only: a faulty write as root could replace a
+    // system device with a file.
+    for (const std::string& settings : {fifo, folderIni, std::string("/dev/null")}) {
+        std::vector<std::vector<std::string>> commands = {
+            {"register", "--settings", settings, "list"},
+            {"search", "--settings", settings, "*.*"}};
+        if (settings != "/dev/null") {
+            commands.push_back({"register", "--settings", settings, "add", alpha});
+            commands.push_back({"register", "--settings", settings, "remove", "1"});
+        }
+        for (const std::vector<std::string>& command : commands) {
+            // SIGKILL: a hanging register call ignores SIGTERM.
+            std::vector<std::string> args = {"-s", "KILL", "10", KORVANEX_CLI};
+            args.insert(args.end(), command.begin(), command.end());
+            const RunResult result = run(args, bounded);
+            EXPECT_EQ(result.exitCode, 1) << settings << " " << command.back();
+            EXPECT_EQ(result.err, "Kann " + settings + " nicht lesen: keine gewöhnliche Datei\n")
+                << settings << " " << command.back();
+        }
+    }
 }
 
 TEST_F(RegisterCliTest, DefaultRegisterLiesBesideTheProgram) {

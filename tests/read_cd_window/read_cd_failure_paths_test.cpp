@@ -50,9 +50,14 @@ TEST_F(ReadCdFailurePathsTest, RegisterFailureKeepsSaveModeAndTellsWhatWasLeft) 
              dir.write("prog/CDArchiv.ini", "[CDNames]\r\nCDNameX=a\r\n");
          },
          nullptr, false},
-        // The settings file cannot be replaced: the catalogue is complete, the entry missing.
-        {"write", [](testing::TempDir& dir) { dir.mkdir("prog/CDArchiv.ini"); }, " schreiben.",
-         true},
+        // The settings file cannot be created (a link into a missing folder, which refuses
+        // root too): the catalogue is complete, the entry missing.
+        {"write",
+         [](testing::TempDir& dir) {
+             std::filesystem::create_symlink(dir / "prog/fehlt/CDArchiv.ini",
+                                             dir / "prog/CDArchiv.ini");
+         },
+         " schreiben.", true},
     };
     for (const Row& row : rows) {
         SCOPED_TRACE(row.name);

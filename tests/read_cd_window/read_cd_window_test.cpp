@@ -305,32 +305,43 @@ TEST_F(ReadCdWindowTest, ExistingFileIsNeverOverwrittenAndAnotherNameIsAsked) {
     }
 }
 
+// Blanks alone read back empty from the register, so they fail as the empty description does.
 TEST_F(ReadCdWindowTest, EmptyDescriptionFailsWhateverNameUntilOneIsTyped) {
-    discWithFiles();
-    open();
-    scanToSaveMode();
-    window().Edit1->clear();
-    m_dialogs.boxAnswers = {BoxButton::Yes, BoxButton::Yes, BoxButton::Cancel};
-    m_dialogs.saveAnswers = {QString::fromStdString(m_program + "/BACKUP"), std::nullopt};
-    click(window().BitBtn1);
+    for (const char* typed : {"", "   "}) {
+        SCOPED_TRACE(std::string("'") + typed + "'");
+        for (const auto& entry : std::filesystem::directory_iterator(m_program))
+            std::filesystem::remove_all(entry.path());
+        m_window.reset();
+        m_dialogs.boxes.clear();
+        m_reloads = 0;
+        discWithFiles();
+        open();
+        scanToSaveMode();
+        window().Edit1->setText(QString::fromUtf8(typed));
+        m_dialogs.boxAnswers = {BoxButton::Yes, BoxButton::Yes, BoxButton::Cancel};
+        m_dialogs.saveAnswers = {QString::fromStdString(m_program + "/BACKUP"), std::nullopt};
+        click(window().BitBtn1);
 
-    // The empty name, then the chosen one (with the extension), then the same after the
-    // dialog was cancelled.
-    ASSERT_EQ(m_dialogs.boxes.size(), 3u);
-    EXPECT_EQ(m_dialogs.boxes[0].text, question(m_program + "/.qmv"));
-    EXPECT_EQ(m_dialogs.boxes[1].text, question(m_program + "/BACKUP.qmv"));
-    EXPECT_EQ(m_dialogs.boxes[2].text, question(m_program + "/BACKUP.qmv"));
-    EXPECT_FALSE(std::filesystem::exists(m_program + "/BACKUP.qmv"));
-    EXPECT_FALSE(std::filesystem::exists(m_program + "/.qmv"));
-    EXPECT_TRUE(registered().empty());
-    EXPECT_TRUE(window().saveMode());
-    EXPECT_TRUE(window().isVisible());
-    EXPECT_EQ(m_reloads, 0);
+        // The empty name, then the chosen one (with the extension), then the same after the
+        // dialog was cancelled.
+        const std::string fromDescription = m_program + "/" + typed + ".qmv";
+        ASSERT_EQ(m_dialogs.boxes.size(), 3u);
+        EXPECT_EQ(m_dialogs.boxes[0].text, question(fromDescription));
+        EXPECT_EQ(m_dialogs.boxes[1].text, question(m_program + "/BACKUP.qmv"));
+        EXPECT_EQ(m_dialogs.boxes[2].text, question(m_program + "/BACKUP.qmv"));
+        EXPECT_FALSE(std::filesystem::exists(m_program + "/BACKUP.qmv"));
+        EXPECT_FALSE(std::filesystem::exists(fromDescription));
+        EXPECT_TRUE(registered().empty());
+        EXPECT_TRUE(window().saveMode());
+        EXPECT_TRUE(window().isVisible());
+        EXPECT_EQ(m_reloads, 0);
 
-    QTest::keyClicks(window().Edit1, "Urlaub 2024");
-    click(window().BitBtn1);
-    EXPECT_EQ(readFile(m_program + "/Urlaub 2024.qmv"), std::string(kDiscLines));
-    EXPECT_EQ(registered().at(0).Description, "Urlaub 2024");
+        window().Edit1->clear();
+        QTest::keyClicks(window().Edit1, "Urlaub 2024");
+        click(window().BitBtn1);
+        EXPECT_EQ(readFile(m_program + "/Urlaub 2024.qmv"), std::string(kDiscLines));
+        EXPECT_EQ(registered().at(0).Description, "Urlaub 2024");
+    }
 }
 
 TEST_F(ReadCdWindowTest, DescriptionWithSlashIsNoFileNameEvenWhereTheFolderExists) {

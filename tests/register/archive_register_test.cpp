@@ -5,6 +5,7 @@
 #include <filesystem>
 #include <set>
 
+#include "register/ini_file.h"
 #include "support/child_process.h"
 #include "support/temp_dir.h"
 
@@ -259,6 +260,155 @@ TEST_F(RegisterTest, RefusedWritesThrowAndChangeNothing) {
         EXPECT_EQ(result, 0) << "operation " << i;
     }
     EXPECT_EQ(readFile(path), before);
+}
+
+// Text that would not read back as written: a description of blanks alone would list as
+// nothing (a deleted entry whose number the next add takes), a path with a blank at its end or
+// a line break would come back as another file.
+TEST_F(RegisterTest, RefusesWhatWouldNotReadBackAndWritesNothing) {
+    const std::string before = "[CDNames]\r\nCDName1=A\r\n[CDArchives]\r\nCDArchive1=/a\r\n";
+    const std::string emptyText = "Die Beschreibung darf nicht leer sein";
+    const auto pathText = [](const std::string& p) {
+        return "Der Pfad \"" + p +
+               "\" lässt sich nicht unverändert im Register speichern (Leerzeichen am Anfang "
+               "oder Ende oder ein Zeilenumbruch)";
+    };
+    struct Case {
+        const char* name;
+        std::string description;
+        std::string path;
+        std::string error;
+    };
+    const Case cases[] = {
+        {"blanks", "   ", "/b.qmv", emptyText},
+        {"tab", "\t", "/b.qmv", emptyText},
+        {"line breaks", " \r\n\n ", "/b.qmv", emptyText},
+        {"empty", "", "/b.qmv", emptyText},
+        {"blank at the end", "B", "/trail.qmv ", pathText("/trail.qmv ")},
+        {"tab at the start", "B", "\t/lead.qmv", pathText("\t/lead.qmv")},
+        {"LF inside", "B", "/nl\nname.qmv", pathText("/nl\nname.qmv")},
+        {"CR inside", "B", "/cr\rname.qmv", pathText("/cr\rname.qmv")},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        writeFile(path, before);
+        EXPECT_EQ(errorOf([&] { reg.WriteRegisterEntry(2, c.description, c.path); }), c.error);
+        for (const EntryAllocation rule :
+             {EntryAllocation::LowestFree, EntryAllocation::AfterHighest}) {
+            EXPECT_EQ(errorOf([&] { reg.AddRegisterEntry(rule, c.description, c.path); }), c.error);
+        }
+        EXPECT_EQ(readFile(path), before);
+    }
+    // Blanks around a description are no loss: it still lists.
+    EXPECT_EQ(reg.AddRegisterEntry(EntryAllocation::AfterHighest, "  B \t", "/b.qmv"), 2);
+    EXPECT_EQ(reg.LoadArchiveRegister().at(1).Description, "B");
+    EXPECT_EQ(reg.LoadArchiveRegister().at(1).CatalogPath, "/b.qmv");
+}
+
+// A remove or a rename that the listing would not show is refused and writes nothing; the
+// file keeps its profile semantics (first key of a name counts, keys are matched whole).
+TEST_F(RegisterTest, RemoveAndRenameThatTheListingWouldNotShowAreRefused) {
+    struct Case {
+        const char* name;
+        std::string file;
+        std::string numberText;  // as the listing shows it
+    };
+    const Case cases[] = {
+        {"key without the CDName prefix", "[CDNames]\r\nDisk__07=Hand\r\n[CDArchives]\r\n", "07"},
+        {"second key of the same name",
+         "[CDNames]\r\nCDName1=\r\ncdname1=Doppelt\r\n[CDArchives]\r\nCDArchive1=/d\r\n", "1"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        writeFile(path, c.file);
+        ASSERT_EQ(reg.LoadArchiveRegister().size(), 1u);
+        ASSERT_EQ(reg.LoadArchiveRegister()[0].NumberText, c.numberText);
+        EXPECT_EQ(errorOf([&] { reg.ClearRegisterEntry(c.numberText); }),
+                  "Eintrag " + c.numberText + " lässt sich in " + path +
+                      " nicht entfernen: er bliebe im Register aufgeführt");
+        for (const char* description : {"Neu", "", "  "}) {
+            EXPECT_EQ(errorOf([&] { reg.RenameRegisterEntry(c.numberText, description); }),
+                      "Eintrag " + c.numberText + " lässt sich in " + path +
+                          " nicht umbenennen: das Register zeigte die neue Beschreibung nicht")
+                << "'" << description << "'";
+        }
+        EXPECT_EQ(readFile(path), c.file);
+    }
+    // Renaming to blanks deletes like renaming to nothing.
+    writeFile(path, "[CDNames]\r\nCDName1=A\r\nCDName2=B\r\n");
+    reg.RenameRegisterEntry("1", " \t ");
+    ASSERT_EQ(reg.LoadArchiveRegister().size(), 1u);
+    EXPECT_EQ(reg.LoadArchiveRegister()[0].Description, "B");
+}
+
+// A settings file that is none: each operation fails at once with a message, none blocks or
+// reads without end. Run in a child with an alarm, so a hang fails instead of stalling.
+TEST_F(RegisterTest, SettingsFileThatIsNoRegularFileIsRefusedByEveryOperation) {
+    struct Case {
+        const char* name;
+        std::function<std::string()> make;  // returns the settings path
+        std::string reason;
+        // Writes are tried on copies of our own only: a faulty write as root could replace a
+        // system device with a file.
+        bool tryWrites = true;
+    };
+    const Case cases[] = {
+        {"FIFO",
+         [&] {
+             ::mkfifo(path.c_str(), 0666);
+             return path;
+         },
+         ": keine gewöhnliche Datei"},
+        {"folder",
+         [&] {
+             std::filesystem::create_directory(path);
+             return path;
+         },
+         ": keine gewöhnliche Datei"},
+        {"device", [] { return std::string("/dev/null"); }, ": keine gewöhnliche Datei", false},
+        {"link to a device",
+         [&] {
+             std::filesystem::create_symlink("/dev/null", path);
+             return path;
+         },
+         ": keine gewöhnliche Datei", false},
+        {"too large",
+         [&] {
+             writeFile(path, "[CDNames]\r\nCDName1=A\r\n");
+             std::filesystem::resize_file(path, IniFile::kMaxBytes + 1);
+             return path;
+         },
+         ": größer als 16 MiB"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        std::filesystem::remove_all(path);
+        const std::string settings = c.make();
+        const ArchiveRegister r(settings);
+        const std::string expected = "Kann " + settings + " nicht lesen" + c.reason;
+        const std::vector<std::function<void()>> operations = {
+            [&] { r.LoadArchiveRegister(); },
+            [&] { r.LowestFreeEntryNumber(); },
+            [&] { r.EntryNumberAfterHighest(); },
+            [&] { r.ReadSoundsEnabled(); },
+            [&] { r.WriteRegisterEntry(1, "B", "/b"); },
+            [&] { r.AddRegisterEntry(EntryAllocation::AfterHighest, "B", "/b"); },
+            [&] { r.ClearRegisterEntry("1"); },
+            [&] { r.RenameRegisterEntry("1", "Neu"); },
+            [&] { r.WriteSoundsEnabled(false); },
+        };
+        const std::size_t tried = c.tryWrites ? operations.size() : 4;
+        for (std::size_t i = 0; i < tried; ++i) {
+            const int result = testing::waitChild(testing::startChild([&] {
+                ::alarm(5);
+                return errorOf(operations[i]) == expected ? 0 : 1;
+            }));
+            EXPECT_EQ(result, 0) << "operation " << i;
+        }
+    }
+    struct stat st;
+    ASSERT_EQ(::stat(path.c_str(), &st), 0);
+    EXPECT_EQ(static_cast<std::size_t>(st.st_size), IniFile::kMaxBytes + 1) << "left as it was";
 }
 
 TEST_F(RegisterTest, SoundsValues) {

@@ -1,8 +1,11 @@
 #include "register/ini_file.h"
 
 #include <gtest/gtest.h>
+#include <sys/resource.h>
 #include <sys/stat.h>
 
+#include <algorithm>
+#include <csignal>
 #include <filesystem>
 
 #include "support/child_process.h"
@@ -138,6 +141,47 @@ TEST_F(IniFileTest, ReplaceLeavesNoTemporaryFileAndKeepsPermissions) {
     struct stat st;
     ASSERT_EQ(::stat(path.c_str(), &st), 0);
     EXPECT_EQ(st.st_mode & 07777, 0640u);
+}
+
+std::vector<std::string> namesIn(const std::string& folder) {
+    std::vector<std::string> names;
+    for (const auto& entry : std::filesystem::directory_iterator(folder))
+        names.push_back(entry.path().filename().string());
+    std::sort(names.begin(), names.end());
+    return names;
+}
+
+// A writer killed while it writes its copy (here by the file size limit, as a full disk
+// would stop it) leaves the copy; the next write removes it, and leaves files that only look
+// like one.
+TEST_F(IniFileTest, NextWriteRemovesCopiesOfKilledWriters) {
+    constexpr int kKilled = 5;
+    writeFile(path, "[A]\r\nx=1\r\n");
+    for (int i = 0; i < kKilled; ++i) {
+        const pid_t child = testing::startChild([&] {
+            const struct rlimit limit = {64, 64};
+            ::setrlimit(RLIMIT_FSIZE, &limit);
+            IniFile(path).writeString("A", "big", std::string(4096, 'b'));
+            return 0;
+        });
+        int status = 0;
+        ASSERT_EQ(::waitpid(child, &status, 0), child);
+        ASSERT_TRUE(WIFSIGNALED(status) && WTERMSIG(status) == SIGXFSZ);
+        // Its own copy stays; those of the writers killed before it are gone.
+        ASSERT_EQ(namesIn(dir.path()).size(), 2u);
+    }
+
+    // Not ours: a user's backup, a link and a folder of the same form, a copy of another file.
+    writeFile((dir / "CDArchiv.ini.backup"), "[A]\r\n");
+    std::filesystem::create_symlink("CDArchiv.ini", (dir / "CDArchiv.ini.Link01"));
+    std::filesystem::create_directory((dir / "CDArchiv.ini.Dir001"));
+    writeFile((dir / "Other.ini.Ab12Cd"), "");
+    ASSERT_TRUE(IniFile(path).writeString("A", "y", "2"));
+    EXPECT_EQ(namesIn(dir.path()), (std::vector<std::string>{
+                                       "CDArchiv.ini", "CDArchiv.ini.Dir001", "CDArchiv.ini.Link01",
+                                       "CDArchiv.ini.backup", "Other.ini.Ab12Cd"}));
+    EXPECT_EQ(readFile(path), "[A]\r\nx=1\r\ny=2\r\n");
+    EXPECT_EQ(readFile((dir / "CDArchiv.ini.backup")), "[A]\r\n");
 }
 
 TEST_F(IniFileTest, WritesThroughSymbolicLink) {

@@ -1,6 +1,8 @@
 #include "fixture.h"
 
 #include <QAction>
+#include <QApplication>
+#include <QDir>
 #include <QListWidget>
 #include <QMenu>
 #include <QPushButton>
@@ -195,6 +197,50 @@ TEST_F(CatalogueList, AddWithAnUnreadableNumberShowsTheErrorBoxAndWritesNothing)
     EXPECT_TRUE(w.isVisible());
 }
 
+// What the register would not give back as chosen is refused with the error box, before
+// anything is written: a file name of blanks alone (its description would read back empty,
+// that is deleted) or a path with a blank at its end.
+TEST_F(CatalogueList, AddRefusesWhatTheRegisterCannotHold) {
+    const std::string trailing = m_folder + "/trail.qmv ";
+    const std::pair<std::string, QString> cases[] = {
+        {m_folder + "/ .qmv", QStringLiteral("Die Beschreibung darf nicht leer sein.")},
+        {trailing, QString::fromStdString("Der Pfad \"" + trailing +
+                                          "\" lässt sich nicht unverändert im Register "
+                                          "speichern (Leerzeichen am Anfang oder Ende oder ein "
+                                          "Zeilenumbruch).")},
+    };
+    registerCatalogues({"Eins"}, kSmallDisc);
+    const std::string before = readFile("CDArchiv.ini");
+    TSearchForm& w = openWindow();
+    for (const auto& [chosen, message] : cases) {
+        SCOPED_TRACE(chosen);
+        dialogs.boxes.clear();
+        dialogs.openAnswers.push_back(QString::fromStdString(chosen));
+        w.Test2->trigger();
+        ASSERT_EQ(dialogs.boxes.size(), 1u);
+        EXPECT_EQ(dialogs.boxes[0].text, message);
+        EXPECT_EQ(dialogs.boxes[0].icon, BoxIcon::Error);
+        EXPECT_EQ(readFile("CDArchiv.ini"), before);
+        EXPECT_EQ(itemTexts(), (QStringList{"Eins"}));
+    }
+}
+
+// A folder in place of the settings file is reported once as the window opens, not read as
+// an empty register, and closing the box (which activates the window again) asks nothing more.
+TEST_F(CatalogueList, SettingsFileThatIsAFolderIsReportedOnce) {
+    ASSERT_TRUE(QDir().mkpath(QString::fromStdString(path("CDArchiv.ini"))));
+    TSearchForm& w = openWindow();
+    ASSERT_EQ(dialogs.boxes.size(), 1u);
+    EXPECT_EQ(dialogs.boxes[0].text,
+              QString::fromStdString("Kann " + path("CDArchiv.ini") +
+                                     " nicht lesen: keine gewöhnliche Datei."));
+    QEvent activate(QEvent::WindowActivate);
+    QApplication::sendEvent(&w, &activate);
+    EXPECT_EQ(dialogs.boxes.size(), 1u);
+    EXPECT_TRUE(itemTexts().isEmpty());
+    EXPECT_FALSE(w.BitBtn1->isEnabled());
+}
+
 class DeleteEntries : public SearchWindowTest {
 protected:
     void SetUp() override {
@@ -263,6 +309,26 @@ TEST_F(DeleteEntries, AFileAlreadyGoneIsReportedAndItsEntryStillCleared) {
     EXPECT_EQ(dialogs.boxes[2].icon, BoxIcon::Error);
     EXPECT_FALSE(exists("D.qmv"));
     EXPECT_EQ(itemTexts(), (QStringList{"A", "C", "E"}));
+}
+
+// A hand-written key that a delete cannot blank: the other marked entries go all the same,
+// the list shows what the file holds, and the box says which entry stayed.
+TEST_F(DeleteEntries, AnEntryTheRegisterCannotClearIsReportedAndTheOthersGo) {
+    writeIni({"[CDNames]", "CDName1=A", "Disk__07=Hand", "CDName3=C", "[CDArchives]",
+              "CDArchive1=/a.qmv", "CDArchive3=/c.qmv"});
+    form->setReloadFlag();
+    form->FormActivate();
+    mark({0, 1, 2});
+    dialogs.boxAnswers = {BoxButton::Yes, BoxButton::No};
+    form->loeschen1->trigger();
+    ASSERT_EQ(dialogs.boxes.size(), 3u);
+    EXPECT_EQ(dialogs.boxes[2].text,
+              QString::fromStdString("Eintrag 07 lässt sich in " + path("CDArchiv.ini") +
+                                     " nicht entfernen: er bliebe im Register aufgeführt."));
+    EXPECT_EQ(itemTexts(), (QStringList{"Hand"}));
+    EXPECT_EQ(readFile("CDArchiv.ini"),
+              "[CDNames]\r\nCDName1=\r\nDisk__07=Hand\r\nCDName3=\r\n[CDArchives]\r\n"
+              "CDArchive1=\r\nCDArchive3=\r\n");
 }
 
 TEST_F(DeleteEntries, FilesAreFoundWithoutRegardToCase) {

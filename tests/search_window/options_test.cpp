@@ -19,6 +19,8 @@
 
 #include <sys/stat.h>
 
+#include <filesystem>
+
 namespace korvanex::uitest {
 namespace {
 
@@ -72,8 +74,8 @@ TEST_F(OptionsPage, SoundsOnPutsTheSwitchDownAtThePageChange) {
 }
 
 TEST_F(OptionsPage, RefusedSoundsWriteShowsTheErrorAndLeavesTheSwitchAsItWas) {
-    // A folder in place of the settings file refuses every write, also for root.
-    ASSERT_EQ(::mkdir(path("CDArchiv.ini").c_str(), 0755), 0);
+    // A link into a missing folder reads as no file and refuses every write, also for root.
+    std::filesystem::create_symlink(path("fehlt/CDArchiv.ini"), path("CDArchiv.ini"));
     TSearchForm& w = openWindow();
     ASSERT_TRUE(sounds.enabled());
     w.PageControl1->setCurrentWidget(w.TabSheet2);
@@ -130,7 +132,8 @@ TEST_F(OptionsPage, ArchivesSwitchStartsOffStoresEveryClickAndShowsTheRegister) 
 }
 
 TEST_F(OptionsPage, RefusedArchivesWriteShowsTheErrorAndLeavesTheSwitchAsItWas) {
-    ASSERT_EQ(::mkdir(path("CDArchiv.ini").c_str(), 0755), 0);
+    // A link into a missing folder reads as no file and refuses every write, also for root.
+    std::filesystem::create_symlink(path("fehlt/CDArchiv.ini"), path("CDArchiv.ini"));
     TSearchForm& w = openWindow();
     QTest::mouseClick(w.SpeedButton3, Qt::LeftButton);
     ASSERT_EQ(dialogs.boxes.size(), 1u);
