@@ -10,13 +10,15 @@
 #
 # usage: compare_search_window.sh [BIN_DIR]
 #   COUNT=1000        catalogues in the collection
-#   PATTERNS='*.h|-'  patterns to search, separated by |; "-" leaves the box empty (*.*)
+#   PATTERNS='*.h|-'  patterns to search in this order, separated by |; "-" leaves the box empty
+#                     (the default, '*.h|einzelstueck.txt|*.h': many hits, the one hit, and the
+#                     first search again after the collapses)
 #   BENCH_DISPLAY=99  the X display to start Xvfb on
 #   KEEP=DIR          build the collection in DIR and keep it (reused when it is there)
 set -euo pipefail
 bin=$(cd "${1:-build-bench/bin}" && pwd)
 count=${COUNT:-300}
-IFS='|' read -r -a patterns <<< "${PATTERNS:-*.h|zlib.h|einzelstueck.txt}"
+IFS='|' read -r -a patterns <<< "${PATTERNS:-*.h|einzelstueck.txt|*.h}"
 display=:${BENCH_DISPLAY:-99}
 tick=$(getconf CLK_TCK)
 
@@ -149,6 +151,13 @@ collapse() {
     rss_after=$(rss_kib)
 }
 
+goals=()
+# goal TEXT CONDITION...: records "goal TEXT: met" or "missed" by an awk condition.
+goal() {
+    local text=$1; shift
+    if awk "BEGIN { exit !($*) }"; then goals+=("goal $text: met"); else goals+=("goal $text: MISSED"); fi
+}
+
 ratios=()
 for pattern in "${patterns[@]}"; do
     [ "$pattern" = - ] && pattern=
@@ -164,6 +173,12 @@ for pattern in "${patterns[@]}"; do
     printf "RSS +%d MiB (%s bytes per row)\n" $(( (rss_after - rss_before) / 1024 )) "$per_row"
     ratios+=("ratio search_window ${pattern:-*.*}: $ratio")
     searched_rss=$rss_after
+    if [ "$rows" -gt 1000 ]; then
+        goal "'${pattern:-*.*}' at most 3 x korvanex-cli + 0.3 s" "$window <= 3 * $cli + 0.3"
+        goal "'${pattern:-*.*}' at most 100 bytes per row" "$per_row <= 100"
+    elif [ "$rows" -le 1 ]; then
+        goal "'${pattern:-*.*}' at most korvanex-cli + 0.15 s" "$window <= $cli + 0.15"
+    fi
 
     if [ "$rows" -gt 1000 ]; then
         # Scrolling to the last row: a click into the list, then Ctrl+End.
@@ -173,18 +188,30 @@ for pattern in "${patterns[@]}"; do
         sleep 0.2
         echo "  scroll to the end: $(seconds $(( $(wait_idle) - before ))) s CPU"
     fi
+    search_rss=$rss_before
     collapse
-    echo "  collapse: $(seconds "$ticks") s CPU, RSS $(( searched_rss / 1024 )) -> $(( rss_after / 1024 )) MiB (before the search $(( rss_before / 1024 )) MiB)"
+    echo "  collapse: $(seconds "$ticks") s CPU, RSS $(( searched_rss / 1024 )) -> $(( rss_after / 1024 )) MiB (before the search $(( search_rss / 1024 )) MiB)"
+    goal "collapse after '${pattern:-*.*}' under 0.1 s" "$(seconds "$ticks") < 0.1"
+    goal "collapse after '${pattern:-*.*}' gives the memory back" \
+        "$rss_after - $search_rss <= 16 * 1024"
 done
 
 # Escape in a search over everything: the CPU used from the key to idle.
-search_started=$(wait_idle)
+wait_idle > /dev/null
 xdotool mousemove $((X + 205)) $((Y + 83)) click 1
 xdotool key ctrl+a BackSpace Return
-sleep 1
+sleep 0.3
+running=$(cpu_ticks)
+sleep 0.1
 before=$(cpu_ticks)
 xdotool key Escape
-echo "Escape one second into a search of '*.*': $(seconds $(( $(wait_idle) - before ))) s CPU until idle"
+escape=$(seconds $(( $(wait_idle) - before )))
+if [ "$before" -gt "$running" ]; then
+    echo "Escape 0.4 s into a search of '*.*': $escape s CPU until idle"
+    goal "Escape ends the search within 0.1 s" "$escape < 0.1"
+else
+    echo "Escape: the search of '*.*' was over within 0.4 s, nothing to stop"
+fi
 collapse
 
-printf '%s\n' "${ratios[@]}"
+printf '%s\n' "${goals[@]}" "${ratios[@]}"
