@@ -7,6 +7,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <array>
 #include <cerrno>
 #include <cstdio>
@@ -58,6 +59,16 @@ public:
     }
 
     std::int64_t size() const { return m_size; }
+    // Reads up to n bytes from the start of the file, outside libarchive's reading; returns
+    // how many arrived.
+    std::size_t readFront(unsigned char* out, std::size_t n) const {
+        for (;;) {
+            const ssize_t got = ::pread(m_fd, out, n, 0);
+            if (got < 0 && errno == EINTR)
+                continue;
+            return got < 0 ? 0 : static_cast<std::size_t>(got);
+        }
+    }
     bool stopped() const { return m_stopped; }
     // From now on the decoded stream of `a` counts against the limit.
     void watchDecoded(archive* a) { m_decodedWatch = a; }
@@ -155,6 +166,38 @@ private:
     locale_t m_previous = static_cast<locale_t>(nullptr);
 };
 
+// Reads a RAR 5 variable-length number: 7 bits per byte, low bits first.
+bool readVint(const unsigned char*& p, const unsigned char* end, std::uint64_t& value) {
+    value = 0;
+    for (int shift = 0; p < end && shift < 64; shift += 7) {
+        const unsigned char byte = *p++;
+        value |= static_cast<std::uint64_t>(byte & 0x7F) << shift;
+        if (!(byte & 0x80))
+            return true;
+    }
+    return false;
+}
+
+// True for a RAR 5 archive whose main header has the solid flag: libarchive can only skip a
+// member of such an archive by decoding it.
+bool isSolidRar5(const ArchiveSource& source) {
+    static constexpr unsigned char kSignature[] = {'R', 'a', 'r', '!', 0x1A, 0x07, 0x01, 0x00};
+    std::array<unsigned char, 64> head{};
+    const std::size_t got = source.readFront(head.data(), head.size());
+    if (got < sizeof kSignature + 4 || std::memcmp(head.data(), kSignature, sizeof kSignature) != 0)
+        return false;
+    const unsigned char* p = head.data() + sizeof kSignature + 4;  // after the header CRC
+    const unsigned char* end = head.data() + got;
+    std::uint64_t size = 0, type = 0, flags = 0, skipped = 0, archiveFlags = 0;
+    if (!readVint(p, end, size) || !readVint(p, end, type) || type != 1 || !readVint(p, end, flags))
+        return false;
+    if ((flags & 0x1) && !readVint(p, end, skipped))  // extra area size
+        return false;
+    if ((flags & 0x2) && !readVint(p, end, skipped))  // data size
+        return false;
+    return readVint(p, end, archiveFlags) && (archiveFlags & 0x4);
+}
+
 struct ArchiveDeleter {
     void operator()(archive* a) const { archive_read_free(a); }
 };
@@ -248,12 +291,14 @@ ZipWalkResult ListArchiveMembers(const std::string& displayPath, const std::stri
         return finish(source.stopped() ? ZipWalkResult::Stopped : ZipWalkResult::Failed);
     }
 
-    // A compressed stream has to be decoded in full to reach its headers.
-    if (archive_filter_count(a) > 1) {
-        if (source.size() > limits.maxStreamFileBytes)
-            return finish(ZipWalkResult::Failed);
+    // A compressed stream has to be decoded in full to reach its headers, so has every member
+    // of a solid RAR 5 archive.
+    const bool decodesAll = archive_filter_count(a) > 1 || isSolidRar5(source);
+    if (decodesAll && source.size() > limits.maxStreamFileBytes)
+        return finish(ZipWalkResult::Failed);
+    if (archive_filter_count(a) > 1)
         source.watchDecoded(a);
-    }
+    std::int64_t memberBytes = 0;  // what skipping the members listed so far decodes
 
     for (;;) {
         if (!state.running)
@@ -272,7 +317,8 @@ ZipWalkResult ListArchiveMembers(const std::string& displayPath, const std::stri
         host.setStatusLine(std::to_string(state.foundFiles) + " Datei(en) gefunden");
         host.processPendingEvents();
 
-        if (source.decodedTooMuch())
+        memberBytes += std::max<std::int64_t>(archive_entry_size(entry), 0);
+        if (source.decodedTooMuch() || (decodesAll && memberBytes > limits.maxDecodedBytes))
             return finish(ZipWalkResult::Failed);
     }
 }

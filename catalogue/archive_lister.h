@@ -9,14 +9,16 @@
 
 namespace korvanex {
 
-// Bounds for archives that cannot be listed from their headers alone (a compressed tar must be
-// decompressed front to back to reach every header).
+// Bounds for archives that cannot be listed from their headers alone: a compressed tar must be
+// decompressed front to back to reach every header, and libarchive skips a member of a solid
+// RAR 5 archive by decoding it. (A solid 7z lists from its header without decoding.)
 struct ArchiveLimits {
-    // A decompressed stream whose file is larger than this is not read at all: the archive
-    // stays a plain file line.
+    // Such an archive whose file is larger than this is not read at all: it stays a plain
+    // file line.
     std::int64_t maxStreamFileBytes = std::int64_t{256} << 20;
-    // A walk that has decompressed more than this many bytes breaks off (a small file that
-    // unpacks to an enormous stream); the members listed so far stay.
+    // A walk breaks off once it has decoded more than this many bytes, or once the members
+    // listed so far hold more (a small file that unpacks to an enormous stream); the members
+    // listed so far stay.
     std::int64_t maxDecodedBytes = std::int64_t{4} << 30;
 };
 

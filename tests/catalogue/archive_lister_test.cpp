@@ -154,6 +154,36 @@ std::string handMadeRar(bool encryptedHeaders = false) {
            rarMember("Daten\\Tabelle.CSV", "c,c\n", false) + rarBlock(0x7B, 0x4000, "");
 }
 
+// RAR 5: a variable-length number, then blocks of CRC-32, size and body; the members stored.
+std::string rarVint(std::uint64_t value) {
+    std::string out;
+    do {
+        auto byte = static_cast<unsigned char>(value & 0x7F);
+        value >>= 7;
+        if (value)
+            byte |= 0x80;
+        out += static_cast<char>(byte);
+    } while (value);
+    return out;
+}
+std::string rar5Block(const std::string& body) {
+    const std::string sized = rarVint(body.size()) + body;
+    return le32(crc32Of(sized)) + sized;
+}
+std::string rar5Member(const std::string& name, const std::string& data) {
+    return rar5Block(rarVint(2) + rarVint(0x02) + rarVint(data.size()) + rarVint(0x04) +
+                     rarVint(data.size()) + rarVint(0x20) + le32(crc32Of(data)) + rarVint(0) +
+                     rarVint(0) + rarVint(name.size()) + name) +
+           data;
+}
+// Liesmich.TXT (13 bytes) and Daten/Tabelle.CSV; `solid` sets the main header's solid flag.
+std::string handMadeRar5(bool solid = false) {
+    return std::string("Rar!\x1A\x07\x01\x00", 8) +
+           rar5Block(rarVint(1) + rarVint(0) + rarVint(solid ? 0x04 : 0)) +
+           rar5Member("Liesmich.TXT", "Bitte lesen.\n") + rar5Member("Daten/Tabelle.CSV", "c,c\n") +
+           rar5Block(rarVint(5) + rarVint(0) + rarVint(0));
+}
+
 std::vector<ArchiveCase> archiveCases() {
     return {
         {"Tar", "tar", "PAKET.TAR", "tar cf \"$A\" " + kTree, Listing::Tar},
@@ -196,6 +226,10 @@ std::vector<ArchiveCase> archiveCases() {
         {"RarStored", "7z", "ALT.RAR", "", Listing::SevenZip, Spoil::None, 0, -1, handMadeRar()},
         {"RarTruncatedInLastHeader", "7z", "kurz.rar", "", Listing::SevenZip, Spoil::Truncate, 120,
          2, handMadeRar()},
+        {"RarFiveStored", "7z", "neu.rar", "", Listing::SevenZip, Spoil::None, 0, -1,
+         handMadeRar5()},
+        {"RarFiveSolid", "7z", "fest.rar", "", Listing::SevenZip, Spoil::None, 0, -1,
+         handMadeRar5(/*solid=*/true)},
         {"RarEncryptedHeaders", "7z", "geheim.rar", "", Listing::SevenZip, Spoil::None, 0, 0,
          handMadeRar(/*encryptedHeaders=*/true)},
     };
@@ -433,6 +467,27 @@ TEST_F(ArchiveListerTest, CompressedStreamsAreBounded) {
     EXPECT_EQ(ListArchiveMembers("D:\\paket.tar.gz", archive, state, host, &listed),
               ZipWalkResult::Completed);
     EXPECT_EQ(listed, 30);
+}
+
+TEST_F(ArchiveListerTest, SolidRarFiveIsBoundedLikeACompressedStream) {
+    // Skipping a member of a solid RAR 5 archive decodes it; a plain one is skipped by seeking.
+    const std::string plain = root.write("neu.rar", handMadeRar5());
+    const std::string solid = root.write("fest.rar", handMadeRar5(/*solid=*/true));
+    ArchiveLimits small;
+    small.maxStreamFileBytes = static_cast<std::int64_t>(fs::file_size(solid)) - 1;
+    std::int32_t listed = -1;
+    EXPECT_EQ(ListArchiveMembers("D:\\neu.rar", plain, state, host, &listed, small),
+              ZipWalkResult::Completed);
+    EXPECT_EQ(listed, 2);
+    EXPECT_EQ(ListArchiveMembers("D:\\fest.rar", solid, state, host, &listed, small),
+              ZipWalkResult::Failed);
+    EXPECT_EQ(listed, 0);
+
+    ArchiveLimits decoded;
+    decoded.maxDecodedBytes = 12;  // less than the first member
+    EXPECT_EQ(ListArchiveMembers("D:\\fest.rar", solid, state, host, &listed, decoded),
+              ZipWalkResult::Failed);
+    EXPECT_EQ(listed, 1);
 }
 
 }  // namespace

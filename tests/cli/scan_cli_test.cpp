@@ -72,6 +72,14 @@ TEST_F(ScanCliTest, ArchivesOptionListsFurtherArchivesAndBringsTheZipListing) {
                         member("a.txt"), zip("paket.tar.gz"), member("bilder/b.bmp"),
                         member("bilder/"), member("a.txt"), file("liesmich.txt")}));
 
+    // The search finds the members with the archive as their folder, and leaves them out
+    // without ZIP.
+    const RunResult hits = run({"search", "b.bmp", catalog});
+    EXPECT_EQ(hits.out,
+              "bilder/b.bmp\tout\tD:\\DATEN\\paket.zip\n"
+              "bilder/b.bmp\tout\tD:\\DATEN\\paket.tar.gz\n");
+    EXPECT_EQ(run({"search", "--no-zip", "b.bmp", catalog}).exitCode, 1);
+
     // Only --zip: the same disc gives the catalogue it always gave, the new archives as files.
     const std::string zipOnly = dir / "zip.qmv";
     EXPECT_EQ(run({"scan", "--zip", disc, zipOnly}).exitCode, 0);
