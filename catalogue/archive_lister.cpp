@@ -11,6 +11,7 @@
 #include <array>
 #include <cerrno>
 #include <cstdio>
+#include <cstdlib>
 #include <cstring>
 #include <memory>
 
@@ -237,6 +238,11 @@ std::string memberName(archive* a, archive_entry* entry) {
 }
 
 }  // namespace
+
+void PinLocalTimeZone() {
+    if (!std::getenv("TZ"))
+        ::setenv("TZ", ":/etc/localtime", /*overwrite=*/0);
+}
 
 bool IsOtherArchiveName(std::string_view name) {
     const auto dot = name.rfind('.');

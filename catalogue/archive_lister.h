@@ -46,4 +46,10 @@ ZipWalkResult ListArchiveMembers(const std::string& displayPath, const std::stri
                                  std::int32_t* membersListed = nullptr,
                                  const ArchiveLimits& limits = {});
 
+// libarchive turns the DOS times of ZIP, LZH, CAB and RAR headers into calendar times with
+// mktime, and with TZ unset the C library looks at /etc/localtime again on every call, which
+// took half the time of listing such archives. Sets TZ to that same file when TZ is unset, so
+// the zone stays what it was. Call at program start, before any other thread runs.
+void PinLocalTimeZone();
+
 }  // namespace korvanex

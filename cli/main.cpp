@@ -9,6 +9,7 @@
 #include <string>
 #include <vector>
 
+#include "catalogue/archive_lister.h"
 #include "catalogue/search_pattern.h"
 #include "cli/commands.h"
 #include "platform/text/ascii_case.h"
@@ -183,6 +184,7 @@ void printRow(const std::string& first, const std::string& second, const std::st
 
 int main(int argc, char** argv) {
     using namespace korvanex::cli;
+    korvanex::PinLocalTimeZone();
     installInterruptHandler();
     try {
         return run(argc, argv);

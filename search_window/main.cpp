@@ -1,6 +1,7 @@
 // Korvanex: the search window as main window, the read-CD window and the About box created
 // hidden.
 
+#include "catalogue/archive_lister.h"
 #include "platform/drives/media_watcher.h"
 #include "platform/ui/application.h"
 #include "platform/ui/sound.h"
@@ -13,6 +14,7 @@
 #include <QIcon>
 
 int main(int argc, char** argv) {
+    korvanex::PinLocalTimeZone();  // before Qt starts any thread
     korvanex::Application app(argc, argv, QStringLiteral("Korvanex 1.0"));
     app.setWindowIcon(QIcon(QStringLiteral(":/search_window/korvanex.png")));
     // Lets the desktop match the windows to the menu entry.
