@@ -55,9 +55,8 @@ void createFolderChain(const std::string& folder) {
 std::string userDataFolder() {
     const char* xdg = std::getenv("XDG_DATA_HOME");
     // A relative value is invalid by the base directory rules and is ignored like an unset one.
-    const std::string base = xdg != nullptr && xdg[0] == '/'
-                                 ? std::string(xdg)
-                                 : joined(homeFolder(), ".local/share");
+    const std::string base =
+        xdg != nullptr && xdg[0] == '/' ? std::string(xdg) : joined(homeFolder(), ".local/share");
     return joined(base, "Korvanex");
 }
 

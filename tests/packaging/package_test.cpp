@@ -6,11 +6,13 @@
 
 #include <cstdlib>
 #include <filesystem>
+#include <map>
 #include <string>
 #include <vector>
 
 #include <gtest/gtest.h>
 
+#include "support/child_process.h"
 #include "support/temp_dir.h"
 #include "tests/cli/cli_runner.h"
 
@@ -20,8 +22,6 @@ namespace {
 namespace fs = std::filesystem;
 using clitest::RunOptions;
 using clitest::RunResult;
-
-constexpr uid_t kNobody = 65534;
 
 std::string packageFile() {
     for (const fs::directory_entry& entry : fs::directory_iterator(KORVANEX_PACKAGE_DIR)) {
@@ -40,6 +40,19 @@ std::string toolOutput(const std::vector<std::string>& command) {
     return result.out;
 }
 
+// Every path below `root` with its modification time and size: what "nothing was written
+// there" is checked against.
+std::map<std::string, std::string> snapshot(const std::string& root) {
+    std::map<std::string, std::string> files;
+    for (const fs::directory_entry& entry : fs::recursive_directory_iterator(root)) {
+        struct stat st {};
+        ::lstat(entry.path().c_str(), &st);
+        files[entry.path()] = std::to_string(st.st_mtim.tv_sec) + "." +
+                              std::to_string(st.st_mtim.tv_nsec) + "/" + std::to_string(st.st_size);
+    }
+    return files;
+}
+
 // A normal user's surroundings: a home folder of its own, korvanex-cli from `binFolder`. As
 // root the programs run as "nobody"; otherwise the bin folder is write-protected, as an
 // installed one is for a user.
@@ -49,7 +62,7 @@ public:
         ::chmod(dir.path().c_str(), 0755);
         m_home = dir.mkdir("home");
         if (::geteuid() == 0) {
-            EXPECT_EQ(::chown(m_home.c_str(), kNobody, kNobody), 0);
+            giveToUnprivileged(m_home);
         } else {
             m_protected = ::chmod(m_bin.c_str(), 0555) == 0;
         }
@@ -141,20 +154,30 @@ TEST_F(PackageTest, HoldsProgramsNotesMenuEntryIconsMetadataAndManualPages) {
     }
 }
 
-TEST_F(PackageTest, UnpackedCliReadsAndSearchesAsNormalUser) {
+// The program folder of an installed package is not the user's: the register lives in the
+// home folder, and the installation stays as it was.
+TEST_F(PackageTest, UnpackedCliReadsAndSearchesThroughPerUserRegister) {
     const std::string root = unpack();
     const std::string disc = discFolder();
     const UserSession user(dir, root + "/usr/bin");
     const std::string catalogue = user.home() + "/DISC.qmv";
+    const auto installed = snapshot(root);
 
     const RunResult scan = user.cli({"scan", disc, catalogue});
     ASSERT_EQ(scan.exitCode, 0) << scan.err;
-    const RunResult search = user.cli({"search", "*.txt", catalogue});
+    const RunResult add = user.cli({"register", "add", catalogue, "Meine CD"});
+    ASSERT_EQ(add.exitCode, 0) << add.err;
+    const RunResult search = user.cli({"search", "*.txt"});
     EXPECT_EQ(search.exitCode, 0) << search.err;
     EXPECT_EQ(search.out,
-              "liesmich.txt\tDISC\tD:\\\n"
-              "handbuch.txt\tDISC\tD:\\DOCS\\\n")
+              "liesmich.txt\tMeine CD\tD:\\\n"
+              "handbuch.txt\tMeine CD\tD:\\DOCS\\\n")
         << search.err;
+
+    const std::string registerFile = user.home() + "/.local/share/Korvanex/CDArchiv.ini";
+    EXPECT_NE(readFile(registerFile).find("CDName1=Meine CD"), std::string::npos);
+    EXPECT_EQ(user.cli({"register", "list"}).out, "1\tMeine CD\t" + catalogue + "\n");
+    EXPECT_EQ(snapshot(root), installed);
 }
 
 // Installs the package into the running system with apt-get and removes it again. Only on a
@@ -173,8 +196,9 @@ TEST_F(PackageTest, InstallsAndRemovesWithAptGet) {
         const UserSession user(dir, "/usr/bin");
         const std::string catalogue = user.home() + "/DISC.qmv";
         EXPECT_EQ(user.cli({"scan", disc, catalogue}).exitCode, 0);
-        EXPECT_EQ(user.cli({"search", "handbuch", catalogue}).out,
-                  "handbuch.txt\tDISC\tD:\\DOCS\\\n");
+        EXPECT_EQ(user.cli({"register", "add", catalogue}).exitCode, 0);
+        EXPECT_EQ(user.cli({"search", "handbuch"}).out, "handbuch.txt\tDISC\tD:\\DOCS\\\n");
+        EXPECT_TRUE(fs::exists(user.home() + "/.local/share/Korvanex/CDArchiv.ini"));
     }
     toolOutput({"/usr/bin/apt-get", "purge", "-y", "-qq", "korvanex"});
     for (const char* path : {"/usr/bin/korvanex", "/usr/bin/korvanex-cli", "/usr/share/korvanex",

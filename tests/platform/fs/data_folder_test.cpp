@@ -133,10 +133,11 @@ TEST(NotesFileTest, ProgramFolderFirstThenInstalledDataFolder) {
         std::string expected;            // below the temporary root, or the system file
     };
     const Row rows[] = {
-        {"program folder, other letter case", {"usr/bin/Hinweise.txt",
-                                               "usr/share/korvanex/hinweise.txt"},
+        {"program folder, other letter case",
+         {"usr/bin/Hinweise.txt", "usr/share/korvanex/hinweise.txt"},
          "usr/bin/Hinweise.txt"},
-        {"installed beside the program", {"usr/share/korvanex/HINWEISE.TXT"},
+        {"installed beside the program",
+         {"usr/share/korvanex/HINWEISE.TXT"},
          "usr/share/korvanex/HINWEISE.TXT"},
         {"nowhere", {}, fileExists(system) ? system : "usr/bin/hinweise.txt"},
     };
@@ -148,8 +149,8 @@ TEST(NotesFileTest, ProgramFolderFirstThenInstalledDataFolder) {
         for (const std::string& file : row.files)
             root.write(file, "Hinweise");
         setProgramFolderForTesting(root / "usr/bin");
-        const std::string expected = row.expected.front() == '/' ? row.expected
-                                                                 : root / row.expected;
+        const std::string expected =
+            row.expected.front() == '/' ? row.expected : root / row.expected;
         EXPECT_EQ(notesFilePath(), expected);
     }
     setProgramFolderForTesting(saved);
