@@ -34,7 +34,8 @@ constexpr const char* kUsage =
     "         Treffer Name, Beschreibung und Ordner getrennt durch Tabulatoren aus; --csv\n"
     "         gibt sie als CSV-Datei (UTF-8, mit Spaltenüberschriften) für Tabellen aus.\n"
     "match    prüft, ob NAME auf MUSTER passt (Rückgabewert 0) oder nicht (1).\n"
-    "register zeigt und ändert das Archivregister (Vorgabe: CDArchiv.ini im Programmordner).\n"
+    "register zeigt und ändert das Archivregister (Vorgabe: CDArchiv.ini im Programmordner,\n"
+    "         ist dieser schreibgeschützt in ~/.local/share/Korvanex bzw. $XDG_DATA_HOME/Korvanex).\n"
     "\n"
     "Ein Argument \"--\" beendet die Optionen.\n";
 

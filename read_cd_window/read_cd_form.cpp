@@ -22,7 +22,6 @@
 #include "platform/drives/drive_table.h"
 #include "platform/fs/case_path.h"
 #include "platform/fs/posix_folder_enumerator.h"
-#include "platform/fs/program_folder.h"
 #include "platform/text/ascii_case.h"
 #include "platform/ui/application.h"
 #include "platform/ui/dialogs.h"
@@ -32,6 +31,7 @@
 #include "read_cd_window/catalogue_name.h"
 #include "read_cd_window/drive_combo_box.h"
 #include "register/archive_register.h"
+#include "register/settings_location.h"
 
 namespace korvanex {
 
@@ -434,7 +434,7 @@ void TArchiveCD::scanDisc() {
     m_state.zipOption = SpeedButton1->isChecked();
     // The search window's options page keeps this switch in the register; read at every scan.
     m_state.archivesOption =
-        ArchiveRegister(programFolder() + "/CDArchiv.ini").ReadOtherArchivesEnabled();
+        ArchiveRegister(settingsFilePath()).ReadOtherArchivesEnabled();
 
     // The drive the list showed, at its root of this moment; when it is gone, whatever holds
     // its letter now is another drive, and the letter is read as a drive without a medium.
@@ -484,10 +484,10 @@ void TArchiveCD::scanDisc() {
 }
 
 void TArchiveCD::saveCatalogue() {
-    const ArchiveRegister archive(programFolder() + "/CDArchiv.ini");
+    const ArchiveRegister archive(settingsFilePath());
     const long long number = archive.LowestFreeEntryNumber();
     const std::string description = userBytes(Edit1->text());
-    std::string fileName = catalogueFileName(programFolder(), description);
+    std::string fileName = catalogueFileName(dataFolder(), description);
     // A name formed from the description must not lead into another folder; a name chosen
     // in the dialog is the user's. An empty description (or one of blanks only, which reads
     // back empty) never makes a register entry, nor does a name the register cannot hold.

@@ -1,13 +1,8 @@
 #include "register/settings_location.h"
 
 #include "platform/fs/case_path.h"
-#include "platform/fs/program_folder.h"
 
 namespace korvanex {
-
-std::string dataFolder() {
-    return programFolder();
-}
 
 std::string settingsFilePath() {
     std::string folder = dataFolder();

@@ -4,12 +4,13 @@
 
 #include "catalogue/catalogue_list_search.h"
 #include "platform/fs/case_path.h"
-#include "platform/fs/program_folder.h"
+#include "platform/fs/data_folder.h"
 #include "platform/ui/application.h"
 #include "platform/ui/dialogs.h"
 #include "platform/ui/text_codec.h"
 #include "platform/ui/text_editor.h"
 #include "register/archive_register.h"
+#include "register/settings_location.h"
 #include "search_window/about_box.h"
 #include "search_window/dialog_sounds.h"
 #include "search_window/result_model.h"
@@ -173,7 +174,7 @@ void TSearchForm::setEventInterval(std::chrono::microseconds interval) {
 }
 
 std::string TSearchForm::settingsFilePath() {
-    return programFolder() + "/CDArchiv.ini";
+    return korvanex::settingsFilePath();
 }
 
 void TSearchForm::createControls() {
@@ -1019,7 +1020,7 @@ void TSearchForm::showOtherArchivesSetting() {
 // ---- notes, About box, end ----
 
 void TSearchForm::Hinweise1Click() {
-    const std::string notes = resolvePathCase(programFolder() + "/hinweise.txt");
+    const std::string notes = notesFilePath();
     if (isRegularFile(notes)) {
         m_editor.openInEditor(QFile::decodeName(QByteArray::fromStdString(notes)));
         return;
