@@ -62,6 +62,13 @@ std::string_view ResultModel::folderBytes(int row) const {
     return m_rows.folder(static_cast<std::size_t>(row));
 }
 
+const QString* ResultModel::editedText(int row, int column) const {
+    if (m_edits.isEmpty())
+        return nullptr;
+    const auto edited = m_edits.constFind(qint64(row) * ColumnCount + column);
+    return edited != m_edits.constEnd() ? &*edited : nullptr;
+}
+
 QString ResultModel::text(int row, int column) const {
     if (!m_edits.isEmpty()) {
         const auto edited = m_edits.constFind(qint64(row) * ColumnCount + column);

@@ -46,6 +46,9 @@ public:
     // over it in place.
     QString text(int row, int column) const;
 
+    // The text typed over a cell in place, or nullptr when it shows its stored bytes.
+    const QString* editedText(int row, int column) const;
+
     // Rows added, published or not.
     std::size_t addedRows() const { return m_rows.size(); }
 

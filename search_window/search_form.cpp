@@ -12,7 +12,9 @@
 #include "register/archive_register.h"
 #include "register/settings_location.h"
 #include "search_window/about_box.h"
+#include "search_window/catalogue_browser.h"
 #include "search_window/dialog_sounds.h"
+#include "search_window/result_actions.h"
 #include "search_window/result_model.h"
 #include "search_window/search_layout.h"
 
@@ -227,8 +229,11 @@ void TSearchForm::createControls() {
         if (!m_markingByProgram)
             Application::runHandler([this] { ListBox1Click(); });
     });
-    connect(ListBox1, &QWidget::customContextMenuRequested, this,
-            [this](const QPoint& at) { PopupMenu1->popup(ListBox1->viewport()->mapToGlobal(at)); });
+    connect(ListBox1, &QWidget::customContextMenuRequested, this, [this](const QPoint& at) {
+        const QListWidgetItem* under = ListBox1->itemAt(at);
+        m_popupItem = under ? ListBox1->row(under) : ListBox1->currentRow();
+        PopupMenu1->popup(ListBox1->viewport()->mapToGlobal(at));
+    });
 
     auto makeSwitch = [](QWidget* page, const char* panelName, int top, const char* buttonName,
                          const QString& glyph, const char* titleName, const QString& title,
@@ -357,6 +362,9 @@ void TSearchForm::createControls() {
     ListView1->setColumnWidth(1, 100);
     ListView1->setColumnWidth(2, 240);
     ListView1->hide();
+    m_resultActions = new ResultActions(ListView1, m_results, [this](std::uint32_t index) {
+        return index < m_runDiscs.size() ? m_runDiscs[index] : DiscWanted{};
+    });
 
     QStatusBar* bar = statusBar();
     bar->setObjectName(QStringLiteral("StatusBar1"));
@@ -436,6 +444,9 @@ void TSearchForm::createMenus() {
     Eintragumbenennen1 =
         action(PopupMenu1, "Eintragumbenennen1", QStringLiteral("Eintrag umbenennen..."),
                &TSearchForm::Eintragumbenennen1Click);
+    PopupMenu1->addSeparator();
+    KatalogAnzeigen1 = action(PopupMenu1, "KatalogAnzeigen1", QStringLiteral("Katalog anzeigen..."),
+                              &TSearchForm::KatalogAnzeigen1Click);
 }
 
 // ---- window events ----
@@ -613,6 +624,7 @@ void TSearchForm::FormActivate() {
     ListBox1->clear();
     m_markingByProgram = false;
     m_catalogPaths.clear();
+    m_volumes.clear();
     m_entryNumbers.clear();
     m_descriptions.clear();
     setSearchButtonEnabled(false);
@@ -631,6 +643,7 @@ void TSearchForm::FormActivate() {
             m_markingByProgram = false;
             m_descriptions.push_back(entry.Description);
             m_catalogPaths.push_back(entry.CatalogPath);
+            m_volumes.push_back(entry.Volume);
             m_entryNumbers.push_back(entry.NumberText);
         }
         setAllMarked(true);
@@ -696,8 +709,22 @@ void TSearchForm::PopupMenu1Popup() {
     const int marked = markedCount();
     loeschen1->setEnabled(marked >= 1);
     Eintragumbenennen1->setEnabled(marked == 1);
+    KatalogAnzeigen1->setEnabled(ListBox1->count() > 0);
     AlleEintrgemarkieren1->setEnabled(true);
     AlleEintrgeabwhlen1->setEnabled(true);
+}
+
+void TSearchForm::KatalogAnzeigen1Click() {
+    const int item =
+        m_popupItem >= 0 && m_popupItem < ListBox1->count() ? m_popupItem : ListBox1->currentRow();
+    m_popupItem = -1;
+    if (item < 0 || item >= ListBox1->count())
+        return;
+    const auto at = static_cast<std::size_t>(item);
+    auto* browser = new CatalogueBrowser(
+        m_catalogPaths[at], resolvePathCase(m_catalogPaths[at]),
+        DiscWanted{m_volumes[at].label, m_volumes[at].uuid, m_descriptions[at]}, this);
+    browser->show();
 }
 
 void TSearchForm::Archive1Click() {
@@ -856,12 +883,15 @@ void TSearchForm::BitBtn1Click() {
     // The run's own copy of the marked catalogues: commands run meanwhile cannot change it.
     std::vector<ListedCatalogue> catalogues;
     std::vector<std::string> descriptions;
+    m_runDiscs.clear();
     for (int i = 0; i < ListBox1->count(); ++i) {
         if (!ListBox1->item(i)->isSelected())
             continue;
         const auto at = static_cast<std::size_t>(i);
         catalogues.push_back(ListedCatalogue{m_catalogPaths[at], m_descriptions[at]});
         descriptions.push_back(m_descriptions[at]);
+        m_runDiscs.push_back(
+            DiscWanted{m_volumes[at].label, m_volumes[at].uuid, m_descriptions[at]});
     }
     m_results->startRun(std::move(descriptions));
     CatalogueListRequest request;

@@ -1,6 +1,8 @@
 #pragma once
 
+#include "platform/drives/disc_match.h"
 #include "platform/ui/event_pump.h"
+#include "register/archive_register.h"
 #include "search_window/image_list.h"
 
 #include <QMainWindow>
@@ -28,6 +30,7 @@ class QTableView;
 
 namespace korvanex {
 class DialogSounds;
+class ResultActions;
 class TextEditorLauncher;
 }  // namespace korvanex
 
@@ -96,6 +99,9 @@ public:
     void Eintragumbenennen1Click();
     void Eintragumbenennen2Click();
     void PopupMenu1Popup();
+    // "Katalog anzeigen...": the catalogue under the pointer (else the current one) as its
+    // disc's folder tree in a window of its own.
+    void KatalogAnzeigen1Click();
     void Archive1Click();  // the menu "&Archive" opens
     void SpeedButton1Click();
     void SpeedButton2Click();
@@ -155,6 +161,9 @@ public:
     QAction* AlleEintrgeabwhlen1;
     QAction* loeschen1;
     QAction* Eintragumbenennen1;
+    QAction* KatalogAnzeigen1;
+    // The result list's context menu and its commands.
+    korvanex::ResultActions* resultActions() const { return m_resultActions; }
 
 protected:
     bool event(QEvent* event) override;
@@ -201,6 +210,11 @@ private:
     std::vector<std::string> m_descriptions;  // the register's bytes behind each list item
     std::vector<std::string> m_catalogPaths;
     std::vector<std::string> m_entryNumbers;
+    std::vector<korvanex::VolumeIdentity> m_volumes;  // the disc of each list item
+    // The disc of each catalogue of the run, by the result model's catalogue index.
+    std::vector<korvanex::DiscWanted> m_runDiscs;
+    korvanex::ResultActions* m_resultActions = nullptr;
+    int m_popupItem = -1;  // the catalogue list item under the pointer when its menu opened
     bool m_reloadFlag = false;
     bool m_stopFlag = false;
     bool m_searching = false;

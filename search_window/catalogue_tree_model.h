@@ -1,0 +1,37 @@
+#pragma once
+
+#include <QAbstractItemModel>
+
+#include <memory>
+
+#include "catalogue/catalogue_tree.h"
+
+// A read-only tree model over a CatalogueTree with the columns "Name", "Dateien" (files in a
+// folder, members in an archive) and "Gesamt" (everything below a folder). Texts and icons
+// are made only for the rows a view asks about, so a catalogue of any size opens at once.
+class CatalogueTreeModel : public QAbstractItemModel {
+    Q_OBJECT
+public:
+    enum Column { NameColumn = 0, FilesColumn = 1, TotalColumn = 2, ColumnCount = 3 };
+
+    explicit CatalogueTreeModel(korvanex::CatalogueTree tree, QObject* parent = nullptr);
+
+    const korvanex::CatalogueTree& tree() const { return m_tree; }
+    // The node behind an index; the top node for an invalid one.
+    korvanex::CatalogueTree::Id nodeOf(const QModelIndex& index) const;
+    QModelIndex indexOf(korvanex::CatalogueTree::Id id) const;
+
+    QModelIndex index(int row, int column,
+                      const QModelIndex& parent = QModelIndex()) const override;
+    QModelIndex parent(const QModelIndex& index) const override;
+    int rowCount(const QModelIndex& parent = QModelIndex()) const override;
+    int columnCount(const QModelIndex& parent = QModelIndex()) const override;
+    bool hasChildren(const QModelIndex& parent = QModelIndex()) const override;
+    QVariant data(const QModelIndex& index, int role = Qt::DisplayRole) const override;
+    QVariant headerData(int section, Qt::Orientation orientation,
+                        int role = Qt::DisplayRole) const override;
+    Qt::ItemFlags flags(const QModelIndex& index) const override;
+
+private:
+    korvanex::CatalogueTree m_tree;
+};

@@ -1,0 +1,187 @@
+#include "search_window/result_actions.h"
+
+#include <QAction>
+#include <QClipboard>
+#include <QFile>
+#include <QGuiApplication>
+#include <QItemSelectionModel>
+#include <QKeyEvent>
+#include <QMenu>
+#include <QTableView>
+
+#include <errno.h>
+#include <sys/stat.h>
+
+#include <algorithm>
+#include <stdexcept>
+#include <vector>
+
+#include "catalogue/format.h"
+#include "platform/fs/case_path.h"
+#include "platform/fs/file_io.h"
+#include "platform/ui/application.h"
+#include "platform/ui/dialogs.h"
+#include "platform/ui/text_codec.h"
+#include "search_window/folder_opener.h"
+#include "search_window/result_model.h"
+
+namespace korvanex {
+
+namespace {
+
+const QString kCsvFilter = QStringLiteral("CSV-Datei (*.csv)|*.csv");
+
+// A name without an extension (no "." after its last "/") gets ".csv".
+std::string withCsvExtension(std::string path) {
+    const std::size_t slash = path.rfind('/');
+    const std::size_t dot = path.rfind('.');
+    if (dot == std::string::npos || (slash != std::string::npos && dot < slash))
+        path += ".csv";
+    return path;
+}
+
+bool exists(const std::string& path) {
+    struct stat st {};
+    return ::lstat(path.c_str(), &st) == 0;
+}
+
+}  // namespace
+
+ResultActions::ResultActions(QTableView* view, ResultModel* model, DiscOf discOf)
+    : QObject(view), m_view(view), m_model(model), m_discOf(std::move(discOf)) {
+    m_view->setSelectionMode(QAbstractItemView::ExtendedSelection);
+    m_view->setContextMenuPolicy(Qt::CustomContextMenu);
+    m_view->installEventFilter(this);
+
+    m_menu = new QMenu(m_view);
+    m_menu->setObjectName(QStringLiteral("ResultMenu"));
+    auto action = [this](const char* name, const QString& text, std::function<void()> run) {
+        QAction* a = m_menu->addAction(text);
+        a->setObjectName(QString::fromLatin1(name));
+        connect(a, &QAction::triggered, this, [run] { Application::runHandler(run); });
+        return a;
+    };
+    openFolderAction = action("OrdnerOeffnen", QStringLiteral("Ordner öffnen"), [this] {
+        openFolder(m_view->currentIndex().isValid() ? m_view->currentIndex().row() : -1);
+    });
+    copyAction = action("Kopieren", QStringLiteral("Kopieren"), [this] { copySelectedRows(); });
+    m_menu->addSeparator();
+    saveAction = action("ErgebnislisteSpeichern", QStringLiteral("Ergebnisliste speichern..."),
+                        [this] { saveResultList(); });
+    QFont bold = openFolderAction->font();
+    bold.setBold(true);
+    openFolderAction->setFont(bold);  // what the double click does
+
+    connect(m_view, &QWidget::customContextMenuRequested, this, [this](const QPoint& at) {
+        updateActions();
+        m_menu->popup(m_view->viewport()->mapToGlobal(at));
+    });
+    connect(m_view, &QAbstractItemView::doubleClicked, this, [this](const QModelIndex& index) {
+        Application::runHandler([this, index] { openFolder(index.row()); });
+    });
+}
+
+void ResultActions::updateActions() {
+    const bool hasRows = m_model->rowCount() > 0;
+    openFolderAction->setEnabled(hasRows && m_view->currentIndex().isValid());
+    copyAction->setEnabled(hasRows && m_view->selectionModel()->hasSelection());
+    saveAction->setEnabled(hasRows);
+}
+
+bool ResultActions::eventFilter(QObject* watched, QEvent* event) {
+    // Keys typed into a cell's editor go to the editor, not to the view.
+    if (watched == m_view && event->type() == QEvent::KeyPress) {
+        auto* key = static_cast<QKeyEvent*>(event);
+        if ((key->key() == Qt::Key_Return || key->key() == Qt::Key_Enter) &&
+            m_view->currentIndex().isValid()) {
+            Application::runHandler([this] { openFolder(m_view->currentIndex().row()); });
+            return true;
+        }
+        if (key->matches(QKeySequence::Copy)) {
+            Application::runHandler([this] { copySelectedRows(); });
+            return true;
+        }
+    }
+    return QObject::eventFilter(watched, event);
+}
+
+void ResultActions::openFolder(int row) {
+    if (row < 0 || row >= m_model->rowCount())
+        return;
+    const std::string folder(m_model->folderBytes(row));
+    const std::string name(m_model->nameBytes(row));
+    openHitFolder(m_view->window(), m_discOf(m_model->catalogueIndex(row)), folder, name);
+}
+
+void ResultActions::appendRow(std::string& out, const ResultTableWriter& writer, int row) const {
+    using Column = ResultModel::Column;
+    const QString* name = m_model->editedText(row, Column::NameColumn);
+    const QString* disc = m_model->editedText(row, Column::CatalogueColumn);
+    const QString* folder = m_model->editedText(row, Column::FolderColumn);
+    if (name == nullptr && disc == nullptr && folder == nullptr) {
+        writer.appendRow(out, m_model->nameBytes(row), m_model->catalogueDescription(row),
+                         m_model->folderBytes(row));
+        return;
+    }
+    // Typed text is UTF-8, which the display rule keeps as it is.
+    writer.appendRow(out, name ? userBytes(*name) : std::string(m_model->nameBytes(row)),
+                     disc ? userBytes(*disc) : m_model->catalogueDescription(row),
+                     folder ? userBytes(*folder) : std::string(m_model->folderBytes(row)));
+}
+
+std::string ResultActions::selectedRowsText() const {
+    std::vector<int> rows;
+    for (const QItemSelectionRange& range : m_view->selectionModel()->selection()) {
+        for (int row = range.top(); row <= range.bottom(); ++row)
+            rows.push_back(row);
+    }
+    std::sort(rows.begin(), rows.end());
+    rows.erase(std::unique(rows.begin(), rows.end()), rows.end());
+    const ResultTableWriter writer(ResultTableWriter::Form::TabSeparated);
+    std::string out;
+    for (const int row : rows) {
+        if (row < m_model->rowCount())
+            appendRow(out, writer, row);
+    }
+    return out;
+}
+
+void ResultActions::copySelectedRows() {
+    const std::string text = selectedRowsText();
+    if (!text.empty())
+        QGuiApplication::clipboard()->setText(
+            QString::fromUtf8(text.data(), qsizetype(text.size())));
+}
+
+std::string ResultActions::csvText() const {
+    const ResultTableWriter writer(ResultTableWriter::Form::Csv);
+    std::string out;
+    writer.appendStart(out);
+    const int rows = m_model->rowCount();
+    for (int row = 0; row < rows; ++row)
+        appendRow(out, writer, row);
+    return out;
+}
+
+void ResultActions::saveResultList() {
+    const std::optional<QString> chosen = dialogs().saveFileName(m_view->window(), kCsvFilter);
+    if (!chosen)
+        return;
+    std::string path = withCsvExtension(QFile::encodeName(*chosen).toStdString());
+    path = resolvePathCase(path);
+    if (exists(path) &&
+        dialogs().messageBox(m_view->window(), QStringLiteral("Bestätigen"),
+                             QStringLiteral("Die Datei ") + displayText(path) +
+                                 QStringLiteral(" ist schon vorhanden. Soll sie ersetzt werden?"),
+                             BoxIcon::Confirmation,
+                             {BoxButton::Yes, BoxButton::No}) != BoxButton::Yes) {
+        return;
+    }
+    if (!replaceFileAtomically(path, csvText())) {
+        const int error = errno;
+        throw std::runtime_error("Die Datei " + path +
+                                 " konnte nicht geschrieben werden: " + SystemErrorText(error));
+    }
+}
+
+}  // namespace korvanex

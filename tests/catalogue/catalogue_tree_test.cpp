@@ -1,0 +1,155 @@
+// The browse tree of a catalogue holds what the catalogue reader finds in it, arranged as the
+// disc's folders.
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <fstream>
+
+#include "catalogue/catalogue_tree.h"
+#include "catalogue/format.h"
+#include "catalogue/reader.h"
+#include "support/temp_dir.h"
+
+namespace korvanex {
+namespace {
+
+using Kind = CatalogueTree::Kind;
+
+std::string catalogue(const std::vector<std::pair<char, std::string>>& lines) {
+    std::string bytes;
+    for (const auto& [marker, text] : lines)
+        bytes += std::string(1, marker) + text + "\r\n";
+    return bytes;
+}
+
+class Rows : public SearchHost {
+public:
+    std::vector<std::pair<std::string, std::string>> rows;  // folder, name
+    void processPendingEvents() override {}
+    bool stopRequested() override { return false; }
+    void addResultRow(ResultRow row) override { rows.emplace_back(row.folder, row.name); }
+    void showReadError(const std::string&) override {}
+};
+
+// Every file, archive and member of the tree as the reader would list it.
+std::vector<std::pair<std::string, std::string>> leaves(const CatalogueTree& tree) {
+    std::vector<std::pair<std::string, std::string>> out;
+    for (std::size_t i = 1; i < tree.size(); ++i) {
+        const auto id = static_cast<CatalogueTree::Id>(i);
+        if (tree.node(id).kind != Kind::Folder)
+            out.emplace_back(tree.hitFolder(id), tree.hitName(id));
+    }
+    return out;
+}
+
+// The child of `parent` named `name`; fails the test when there is none.
+CatalogueTree::Id child(const CatalogueTree& tree, CatalogueTree::Id parent,
+                        const std::string& name) {
+    for (const CatalogueTree::Id id : tree.node(parent).children) {
+        if (tree.node(id).name == name)
+            return id;
+    }
+    ADD_FAILURE() << "no " << name;
+    return CatalogueTree::kTop;
+}
+
+TEST(CatalogueTree, HoldsTheReadersViewAsFolders) {
+    testing::TempDir dir;
+    const std::string path = dir.write("x.qmv", catalogue({{0x01, "vorweg.txt"},
+                                                           {0x02, "D:\\"},
+                                                           {0x01, "setup.exe"},
+                                                           {0x01, "readme.txt"},
+                                                           {0x02, "D:\\LEER\\UNTER\\"},
+                                                           {0x01, "x.dat"},
+                                                           {0x02, "D:\\DATEN\\"},
+                                                           {0x03, "paket.zip"},
+                                                           {0x04, "bilder/b.bmp"},
+                                                           {0x04, "a.txt"},
+                                                           {0x01, "liesmich.txt"},
+                                                           {0x03, "leer.zip"},
+                                                           {0x01, "Zulu.txt"},
+                                                           {0x02, "D:\\DATEN\\ALT\\"},
+                                                           {0x01, "alt.txt"}}));
+    const CatalogueTree tree = CatalogueTree::read(path, path);
+
+    Rows reader;
+    SearchRequest request;
+    request.pattern = "*";
+    SearchCatalogue(path, path, request, reader);
+    auto expected = reader.rows;
+    auto actual = leaves(tree);
+    std::sort(expected.begin(), expected.end());
+    std::sort(actual.begin(), actual.end());
+    EXPECT_EQ(actual, expected);
+
+    // The drive, then folders before files, each by name without regard to case.
+    const CatalogueTree::Id drive = child(tree, CatalogueTree::kTop, "D:\\");
+    std::vector<std::string> names;
+    for (const CatalogueTree::Id id : tree.node(drive).children)
+        names.push_back(tree.node(id).name);
+    EXPECT_EQ(names, (std::vector<std::string>{"DATEN", "LEER", "readme.txt", "setup.exe"}));
+    const CatalogueTree::Id daten = child(tree, drive, "DATEN");
+    names.clear();
+    for (const CatalogueTree::Id id : tree.node(daten).children)
+        names.push_back(tree.node(id).name);
+    EXPECT_EQ(names, (std::vector<std::string>{"ALT", "leer.zip", "liesmich.txt", "paket.zip",
+                                               "Zulu.txt"}));
+
+    // A folder that holds only folders is there all the same.
+    const CatalogueTree::Id leer = child(tree, drive, "LEER");
+    EXPECT_EQ(tree.node(leer).files, 0u);
+    EXPECT_EQ(tree.node(leer).filesBelow, 1u);
+    EXPECT_EQ(tree.hitFolder(child(tree, leer, "UNTER")), "D:\\LEER\\UNTER\\");
+
+    const CatalogueTree::Id paket = child(tree, daten, "paket.zip");
+    EXPECT_EQ(tree.node(paket).kind, Kind::Archive);
+    EXPECT_EQ(tree.node(paket).files, 2u);
+    EXPECT_EQ(tree.node(paket).text, "D:\\DATEN\\paket.zip");
+    EXPECT_EQ(tree.hitFolder(child(tree, paket, "a.txt")), "D:\\DATEN\\paket.zip");
+    EXPECT_EQ(tree.node(child(tree, daten, "leer.zip")).kind, Kind::File)
+        << "an archive without members reads as a file";
+    EXPECT_EQ(tree.node(daten).files, 4u);
+    EXPECT_EQ(tree.node(daten).filesBelow, 7u);
+    EXPECT_EQ(tree.node(drive).filesBelow, 10u);
+
+    // Lines before the first folder line: a folder without a name.
+    const CatalogueTree::Id none = child(tree, CatalogueTree::kTop, "");
+    EXPECT_EQ(tree.node(none).files, 1u);
+    EXPECT_EQ(tree.node(CatalogueTree::kTop).filesBelow, 11u);
+}
+
+TEST(CatalogueTree, AnUnreadableCatalogueIsReported) {
+    testing::TempDir dir;
+    try {
+        CatalogueTree::read("D:\\FEHLT.QMV", dir / "fehlt.qmv");
+        FAIL() << "no failure";
+    } catch (const CatalogueError& e) {
+        EXPECT_EQ(std::string(e.what()),
+                  "Konnte D:\\FEHLT.QMV nicht \xC3\xB6"
+                  "ffnen!");
+    }
+}
+
+TEST(CatalogueTree, AHundredThousandLinesBecomeATree) {
+    testing::TempDir dir;
+    std::string bytes;
+    for (int folder = 0; folder < 1000; ++folder) {
+        bytes +=
+            "\x02"
+            "D:\\TEIL" +
+            std::to_string(folder / 100) + "\\ORDNER" + std::to_string(folder) + "\\\r\n";
+        for (int file = 0; file < 99; ++file)
+            bytes +=
+                "\x01"
+                "datei" +
+                std::to_string(file) + ".txt\r\n";
+    }
+    const std::string path = dir.write("gross.qmv", bytes);
+    const CatalogueTree tree = CatalogueTree::read(path, path);
+    EXPECT_EQ(tree.node(CatalogueTree::kTop).filesBelow, 99000u);
+    EXPECT_EQ(tree.size(), 1u + 1u + 10u + 1000u + 99000u);
+}
+
+}  // namespace
+}  // namespace korvanex
