@@ -17,7 +17,9 @@ public:
     explicit TreeHost(CatalogueTree& tree) : m_tree(tree) {}
     void processPendingEvents() override {}
     bool stopRequested() override { return false; }
-    void addResultRow(ResultRow row) override { m_tree.addRow(row.name, row.folder); }
+    void addResultRow(std::string_view name, std::string_view folder) override {
+        m_tree.addRow(std::string(name), std::string(folder));
+    }
     void showReadError(const std::string& message) override {
         if (m_error.empty())
             m_error = message;

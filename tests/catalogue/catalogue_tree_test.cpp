@@ -28,7 +28,9 @@ public:
     std::vector<std::pair<std::string, std::string>> rows;  // folder, name
     void processPendingEvents() override {}
     bool stopRequested() override { return false; }
-    void addResultRow(ResultRow row) override { rows.emplace_back(row.folder, row.name); }
+    void addResultRow(std::string_view name, std::string_view folder) override {
+        rows.emplace_back(std::string(folder), std::string(name));
+    }
     void showReadError(const std::string&) override {}
 };
 
