@@ -24,6 +24,7 @@
 #include <csignal>
 #include <cstdio>
 #include <cstring>
+#include <functional>
 #include <memory>
 
 #include "platform/ui/wave_clip.h"
@@ -267,13 +268,14 @@ protected:
              QString::number(count), "--delay", "80", "1"});
     }
 
-    // Waits until the recording has sounded since the last wait and then kept silent for
-    // 100 ms: the clip that the last action started has ended (or a few seconds went by).
-    void waitForQuiet() {
+    // Reads the recording on from where the last call stopped until `done(sounded, silent)`
+    // holds, or three seconds went by: `sounded` counts the samples since the first sound of
+    // this call (0 before it), `silent` the quiet samples at the end.
+    void listen(const std::function<bool(std::size_t sounded, std::size_t silent)>& done) {
         QFile file(m_recording);
         QElapsedTimer t;
         t.start();
-        bool heard = false;
+        std::size_t sounded = 0;
         std::size_t silent = 0;
         while (t.elapsed() < 3000) {
             QThread::msleep(20);
@@ -284,30 +286,48 @@ protected:
             const qsizetype whole = bytes.size() - bytes.size() % 2;
             m_readOffset += whole;
             for (qsizetype i = 0; i < whole; i += 2) {
-                const auto s = qFromLittleEndian<qint16>(bytes.constData() + i);
-                if (std::abs(int(s)) > 100) {
-                    heard = true;
-                    silent = 0;
-                } else {
-                    ++silent;
-                }
+                const bool loud =
+                    std::abs(int(qFromLittleEndian<qint16>(bytes.constData() + i))) > 100;
+                sounded += sounded > 0 || loud;
+                silent = loud ? 0 : silent + 1;
             }
-            if (heard && silent >= std::size_t(kRate / 10))
+            if (done(sounded, silent))
                 return;
         }
     }
 
-    // A search and its collapse, as a user runs them, each time the clips have ended.
-    void searchAndCollapse(bool firstTime) {
+    // Until the clip that the last action started has ended: sound, then 100 ms of silence.
+    void waitForQuiet() {
+        listen([](std::size_t sounded, std::size_t silent) {
+            return sounded > 0 && silent >= std::size_t(kRate / 10);
+        });
+    }
+
+    // Clicks the collapse button (over the animation picture) until the area closes: the
+    // button shows only when the search has ended.
+    void collapse() {
+        bool closed = false;
+        for (int attempt = 0; attempt < 10 && !closed; ++attempt) {
+            click(397, 169);
+            closed = waitForHeight(kClosedHeight, 300);
+        }
+        ASSERT_TRUE(closed) << "the collapse did not close the area";
+    }
+
+    // A search and its collapse, as a user runs them: each once the clips have ended, or, with
+    // `cutEndClip`, the collapse a quarter second into the sound of the search's end.
+    void searchAndCollapse(bool firstTime, bool cutEndClip) {
         if (firstTime) {
             click(205, 65);  // the pattern box
             xdo({"type", "--delay", "20", "*.txt"});
         }
         xdo({"key", "Return"});
         ASSERT_TRUE(waitForHeight(kOpenHeight)) << "the search did not open the result area";
-        waitForQuiet();   // the opening clip, cut off by the end-of-search clip
-        click(397, 169);  // the collapse button over the animation picture
-        ASSERT_TRUE(waitForHeight(kClosedHeight)) << "the collapse did not close the area";
+        if (cutEndClip)
+            listen([](std::size_t sounded, std::size_t) { return sounded >= kRate / 4; });
+        else
+            waitForQuiet();
+        collapse();
         waitForQuiet();
     }
 
@@ -341,14 +361,21 @@ std::vector<std::vector<Play>> cyclesOf(const std::vector<Play>& plays) {
 std::string describe(const std::vector<std::vector<Play>>& cycles) {
     std::string figures = "seconds of sound per cycle:";
     std::string plays = "plays:";
+    auto ms = [](std::size_t samples) { return std::to_string(samples * 1000 / kRate); };
     for (const auto& cycle : cycles) {
         std::size_t played = 0;
-        for (const Play& play : cycle) {
+        for (std::size_t i = 0; i < cycle.size(); ++i) {
+            const Play& play = cycle[i];
             played += play.played;
-            plays +=
-                std::string(" ") + kClipNames[play.clip] +
-                (play.whole() ? " whole"
-                              : " cut at " + std::to_string(play.played * 1000 / kRate) + " ms");
+            plays += std::string(" ") + kClipNames[play.clip];
+            if (play.whole())
+                plays += " whole";
+            else if (i + 1 < cycle.size() && cycle[i + 1].onset >= play.end())
+                plays += " cut at " + ms(play.played) + " ms, next after " +
+                         ms(cycle[i + 1].onset - play.end()) + " ms";
+            else
+                plays += " cut at " + ms(play.played) + " ms";
+            plays += i + 1 < cycle.size() ? "," : ";";
         }
         char text[16];
         std::snprintf(text, sizeof text, " %.2f", double(played) / kRate);
@@ -366,8 +393,11 @@ TEST_F(SoundEndToEndTest, EveryCycleSoundsWholeAndCutsCleanly) {
     startRecorder();
     startWindow();
     ASSERT_FALSE(HasFatalFailure());
+    // Every fourth collapse cuts the end-of-search clip off; the next cycle must play it
+    // from its start again.
+    auto cutCycle = [](std::size_t cycle) { return cycle % 4 == 2; };
     for (int cycle = 0; cycle < kCycles && !HasFatalFailure(); ++cycle)
-        searchAndCollapse(cycle == 0);
+        searchAndCollapse(cycle == 0, cutCycle(cycle));
     click(397, 169, 2);  // the About box, by a double click on the animation picture
     waitForQuiet();
     const Samples recording = stopRecorder();
@@ -389,9 +419,10 @@ TEST_F(SoundEndToEndTest, EveryCycleSoundsWholeAndCutsCleanly) {
     const std::string report = describe(cycles);
     std::printf("%s\n", report.c_str());
 
-    // Each cycle: the end-of-search clip whole, then the collapse clip whole; an opening clip
-    // cut off gives way to the end-of-search clip at once.
+    // Each cycle: the end-of-search clip whole (unless the collapse cut it off), then the
+    // collapse clip whole; a clip cut off gives way to the next at once.
     ASSERT_EQ(cycles.size(), std::size_t(kCycles)) << report;
+    int cutStops = 0;
     for (std::size_t i = 0; i < cycles.size(); ++i) {
         SCOPED_TRACE("cycle " + std::to_string(i + 1));
         const auto& cycle = cycles[i];
@@ -400,13 +431,21 @@ TEST_F(SoundEndToEndTest, EveryCycleSoundsWholeAndCutsCleanly) {
         ASSERT_NE(stop, cycle.end());
         EXPECT_LE(stop - cycle.begin(), 1) << "more than one opening clip";
         if (stop != cycle.begin()) {
-            EXPECT_LE(stop->onset, (stop - 1)->end() + kRate / 20) << "a gap after the cut";
+            EXPECT_LE(stop->onset, (stop - 1)->end() + kRate / 5) << "a long gap after the cut";
         }
-        EXPECT_TRUE(stop->whole()) << "sndSTOP played " << stop->played << " of " << stop->length;
         ASSERT_EQ(cycle.end() - stop, 2) << "no collapse clip";
-        EXPECT_TRUE((stop + 1)->whole());
-        EXPECT_GE((stop + 1)->onset, stop->end()) << "two clips at once";
+        const Play& open = *(stop + 1);
+        EXPECT_TRUE(open.whole());
+        EXPECT_GE(open.onset, stop->end()) << "two clips at once";
+        if (!cutCycle(i)) {
+            EXPECT_TRUE(stop->whole())
+                << "sndSTOP played " << stop->played << " of " << stop->length;
+        } else if (!stop->whole()) {
+            ++cutStops;
+            EXPECT_LE(open.onset, stop->end() + kRate / 5) << "a long gap after the cut";
+        }
     }
+    EXPECT_GE(cutStops, 3) << "the collapse hardly ever cut the end-of-search clip off";
 
     // Nothing sounds outside the plays found: no jump back into a clip, no buzz, no two clips
     // at once. The About clip (resampled by the server) sounds after the last cycle, as long

@@ -51,6 +51,9 @@ struct WaveCase {
     QByteArray frames;
 };
 
+// Test names show the case's name, not its bytes.
+void PrintTo(const WaveCase& c, std::ostream* os) { *os << c.name; }
+
 class DecodeWaveTest : public testing::TestWithParam<WaveCase> {};
 
 TEST_P(DecodeWaveTest, DecodesPcmOrRefuses) {
