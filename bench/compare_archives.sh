@@ -8,7 +8,7 @@ bin=$(cd "${1:?usage: compare_archives.sh BIN_DIR}" && pwd)
 runs=${RUNS:-7}
 
 for tool in bsdtar 7z zip tar gcab; do
-    command -v "$tool" >/dev/null || { echo "compare_archives: $tool fehlt" >&2; exit 1; }
+    command -v "$tool" >/dev/null || { echo "compare_archives: $tool fehlt, übersprungen"; exit 0; }
 done
 
 work=$(mktemp -d "${TMPDIR:-/tmp}/korvanex-compare-XXXXXX")
