@@ -286,8 +286,8 @@ void TSearchForm::createControls() {
     makeSwitch(OptionsBox1, "Panel3", 152, "SpeedButton3",
                QStringLiteral(":/search_window/archives.png"), "Label7",
                QStringLiteral("Weitere Archive auslesen (7z, RAR, CAB, LZH, TAR, .zip)"), "Label8",
-               QStringLiteral("Beim Einlesen mit ZIP-Option."), Panel3,
-               SpeedButton3, Label7, Label8);
+               QStringLiteral("Beim Einlesen mit ZIP-Option."), Panel3, SpeedButton3, Label7,
+               Label8);
     // The title is longer than the others: two lines, the explanation below them.
     Label7->setGeometry(72, 6, 209, 30);
     Label7->setWordWrap(true);
@@ -350,10 +350,14 @@ void TSearchForm::createControls() {
     ListView1->setSelectionMode(QAbstractItemView::SingleSelection);
     ListView1->setTextElideMode(Qt::ElideRight);
     ListView1->setAlternatingRowColors(false);
+    // Tab leaves the list for the next control, as it does from any list.
+    ListView1->setTabKeyNavigation(false);
     ListView1->setVerticalHeader(newRowHeader());
     QHeaderView* columns = ListView1->horizontalHeader();
     columns->setDefaultAlignment(Qt::AlignLeft | Qt::AlignVCenter);
     columns->setHighlightSections(false);
+    // The captions name the columns; clicking them neither sorts nor selects.
+    columns->setSectionsClickable(false);
     columns->setStretchLastSection(true);
     columns->setSectionsMovable(true);
     ListView1->setEditTriggers(QAbstractItemView::SelectedClicked |

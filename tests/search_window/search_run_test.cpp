@@ -3,6 +3,7 @@
 #include <QAbstractItemModel>
 #include <QApplication>
 #include <QComboBox>
+#include <QHeaderView>
 #include <QLabel>
 #include <QLineEdit>
 #include <QListWidget>
@@ -125,6 +126,22 @@ TEST_F(SearchRun, RowsArriveInBatchesAndAllInReaderOrder) {
     EXPECT_GE(counts.size(), 3u) << "rows shown while the run went on";
     EXPECT_EQ(resultRows(), expected);
     EXPECT_EQ(w.statusText(1), "4000 Datei(en) gefunden");
+}
+
+// The result list is one control in the tab order: Tab leaves it rather than moving between
+// its cells; its captions are no buttons.
+TEST_F(SearchRun, TabLeavesTheResultList) {
+    registerCatalogues({"Eins"}, kExampleDisc);
+    TSearchForm& w = openWindow();
+    w.activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&w));
+    w.BitBtn1Click();
+    w.ListView1->setFocus();
+    w.ListView1->setCurrentIndex(w.ListView1->model()->index(0, 0));
+    QTest::keyClick(w.ListView1, Qt::Key_Tab);
+    EXPECT_FALSE(w.ListView1->hasFocus());
+    EXPECT_EQ(w.ListView1->currentIndex().column(), 0);
+    EXPECT_FALSE(w.ListView1->horizontalHeader()->sectionsClickable());
 }
 
 TEST_F(SearchRun, PatternIsTakenAsTypedAndEmptyMeansStarDotStar) {
