@@ -12,10 +12,10 @@ inline constexpr std::size_t kMaxGroupCommand = 255;
 // Asks the program-group service on `conversation` for the group `groupName` holding one item
 // `itemName` that runs `commandLine`: CreateGroup, ReplaceItem, AddItem, ShowGroup, in that
 // order, each ended by "\r\n", only the last with the wait flag. True when the AddItem command
-// was handed over. A command that would exceed kMaxGroupCommand characters, or an argument
-// that the command grammar cannot carry unquoted (",", ")", a quotation mark, a line break),
-// is not sent; it and the commands after it are dropped and the result is false. The link is
-// closed in every case.
+// was handed over. When a command would exceed kMaxGroupCommand characters, or an argument
+// holds what the command grammar cannot carry unquoted (",", ")", a line break, a quotation
+// mark at its start), no command is sent at all and the result is false, so that the item
+// already in the menu stays. The link is closed in every case.
 bool CreateProgramGroup(DdeClientConv& conversation, const std::string& groupName,
                         const std::string& itemName, const std::string& commandLine);
 

@@ -371,6 +371,15 @@ void TForm2::errorBox(const QString& message) {
         activateWindow();
 }
 
+std::string TForm2::groupCommandLine(const std::string& targetFolder) {
+    // "korvanex.exe" names the installed Korvanex.exe by the case rule, unless the folder
+    // holds a file of exactly that spelling (an old copy, a stray script): the rule would find
+    // that one first, so the item names the file just installed as it was written.
+    const std::string usual = targetFolder + "korvanex.exe";
+    const std::string installed = targetFolder + kInstallTable[0].targetName;
+    return resolvePathCase(usual) == resolvePathCase(installed) ? usual : installed;
+}
+
 bool TForm2::CreateDir(const QString& folderText) {
     return createFolderChain(bytes(folderText), driveRootOf(DriveComboBox1->drive()));
 }
@@ -436,7 +445,7 @@ void TForm2::installationStep() {
     }
     if (CheckBox4->isChecked() &&
         !CreateProgramGroup(DdeClientConv1, "Korvanex", "Korvanex " KORVANEX_VERSION,
-                            bytes(target) + "korvanex.exe"))
+                            groupCommandLine(bytes(target))))
         errorBox(QStringLiteral("Die Programmverknüpfung konnte nicht erstellt werden"));
     ProgressBar2->setMaximum(1);
     ProgressBar2->setValue(1);

@@ -78,6 +78,10 @@ public:
 
     // The summary's folder text: whole up to 35 characters, else "..." and the last 33.
     static QString summaryFolderText(const QString& folder);
+    // The program group's command line for the target folder (ending in "/"): the folder and
+    // "korvanex.exe", or the installed program's own name where that spelling names another
+    // file there.
+    static std::string groupCommandLine(const std::string& targetFolder);
 
 public slots:
     void Button1Click();

@@ -82,7 +82,8 @@ private:
         }
         while (m_pos < m_text.size() && m_text[m_pos] != ',' && m_text[m_pos] != ')') {
             const char c = m_text[m_pos];
-            if (c == '\r' || c == '\n' || c == '"')
+            // A quotation mark opens a quoted argument only at its start.
+            if (c == '\r' || c == '\n')
                 return std::nullopt;
             value += c;
             ++m_pos;

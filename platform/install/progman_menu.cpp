@@ -9,6 +9,7 @@
 #include <cerrno>
 #include <cstdio>
 #include <cstdlib>
+#include <utility>
 
 #include "platform/fs/case_path.h"
 #include "platform/fs/file_io.h"
@@ -52,6 +53,15 @@ bool makeFolders(const std::string& path) {
 bool exists(const std::string& path) {
     struct stat st {};
     return ::lstat(path.c_str(), &st) == 0;
+}
+
+bool readWholeFile(const std::string& path, std::string& contents) {
+    const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
+    if (fd < 0)
+        return false;
+    const bool ok = readAll(fd, contents);
+    ::close(fd);
+    return ok;
 }
 
 bool hasControlChar(const std::string& text) {
@@ -217,6 +227,7 @@ bool ProgmanMenuService::connect(const std::string& topic) {
 void ProgmanMenuService::disconnect() {
     m_connected = false;
     m_currentGroup.clear();
+    m_replacedPath.clear();
 }
 
 bool ProgmanMenuService::execute(const std::string& command, bool /*wait*/) {
@@ -227,11 +238,14 @@ bool ProgmanMenuService::execute(const std::string& command, bool /*wait*/) {
         return false;
     for (const ProgmanCommand& c : *commands) {
         bool ok = false;
+        const bool add = equalsIgnoringAsciiCase(c.name, "AddItem");
+        if (!add)
+            m_replacedPath.clear();  // the replaced item stays removed
         if (equalsIgnoringAsciiCase(c.name, "CreateGroup"))
             ok = createGroup(c.arguments);
         else if (equalsIgnoringAsciiCase(c.name, "ReplaceItem"))
             ok = replaceItem(c.arguments);
-        else if (equalsIgnoringAsciiCase(c.name, "AddItem"))
+        else if (add)
             ok = addItem(c.arguments);
         else if (equalsIgnoringAsciiCase(c.name, "ShowGroup"))
             // There is no group window to show; a well-formed request is accepted.
@@ -282,13 +296,28 @@ bool ProgmanMenuService::replaceItem(const std::vector<std::string>& args) {
     for (int n = 1; n < 100; ++n) {
         const std::string path =
             m_folders.applications + "/" + itemFile(m_currentGroup, args[0], n);
-        if (exists(path))
-            return ::unlink(path.c_str()) == 0;
+        if (exists(path)) {
+            std::string contents;
+            if (!readWholeFile(path, contents) || ::unlink(path.c_str()) != 0)
+                return false;
+            m_replacedPath = path;
+            m_replacedContents = std::move(contents);
+            return true;
+        }
     }
     return true;
 }
 
 bool ProgmanMenuService::addItem(const std::vector<std::string>& args) {
+    const std::string replaced = std::exchange(m_replacedPath, std::string());
+    const bool added = writeItem(args);
+    // Refused: the item that the ReplaceItem before removed comes back as it was.
+    if (!added && !replaced.empty() && !exists(replaced))
+        replaceFileAtomically(replaced, m_replacedContents);
+    return added;
+}
+
+bool ProgmanMenuService::writeItem(const std::vector<std::string>& args) {
     if (m_currentGroup.empty() || args.empty() || args[0].empty())
         return false;
     std::string program;

@@ -22,7 +22,9 @@ struct MenuFolders {
 // .menu file that takes in every entry of the group's category, plus a .directory file with
 // its name. An item is a .desktop file in the applications folder whose Exec starts the item's
 // program. Understands CreateGroup, ReplaceItem, AddItem and ShowGroup; refuses every other
-// command and any text that does not parse. Files are replaced atomically.
+// command and any text that does not parse. Files are replaced atomically. An item removed by
+// ReplaceItem comes back when the AddItem right after it is refused, so a refused item
+// changes nothing in the menu.
 class ProgmanMenuService : public DdeService {
 public:
     explicit ProgmanMenuService(MenuFolders folders);
@@ -49,10 +51,14 @@ private:
     bool createGroup(const std::vector<std::string>& args);
     bool replaceItem(const std::vector<std::string>& args);
     bool addItem(const std::vector<std::string>& args);
+    bool writeItem(const std::vector<std::string>& args);
 
     MenuFolders m_folders;
     bool m_connected = false;
     std::string m_currentGroup;
+    // The item file the last ReplaceItem removed and its contents, until the next command.
+    std::string m_replacedPath;
+    std::string m_replacedContents;
 };
 
 }  // namespace korvanex

@@ -106,16 +106,22 @@ TEST_F(ProgramGroupTest, CommandsLongerThan255CharactersAreNotSent) {
 
     service.commands.clear();
     EXPECT_FALSE(create("/" + std::string(214, 'a') + "/korvanex.exe"));
-    ASSERT_EQ(service.commands.size(), 2u);  // the item command and ShowGroup are dropped
-    EXPECT_EQ(service.disconnects, 2);
+    EXPECT_TRUE(service.commands.empty()) << "nothing replaces the item already there";
 }
 
-TEST_F(ProgramGroupTest, ArgumentsTheGrammarCannotCarryUnquotedAreNotSent) {
-    for (const std::string folder : {"/home/a,b", "/home/Apps (neu)", "/home/\"x\""}) {
+// Unquoted, an argument may not hold the grammar's separators or a line end, nor begin with a
+// quotation mark; when one cannot go, none is sent. A quotation mark inside goes as it is.
+TEST_F(ProgramGroupTest, ArgumentsTheGrammarCannotCarryUnquotedSendNothing) {
+    for (const std::string commandLine :
+         {"/home/a,b/korvanex.exe", "/home/Apps (neu)/korvanex.exe", "\"/opt/k/korvanex.exe"}) {
         service.commands.clear();
-        EXPECT_FALSE(create(folder + "/Korvanex/korvanex.exe")) << folder;
-        EXPECT_EQ(service.commands.size(), 2u) << folder;
+        EXPECT_FALSE(create(commandLine)) << commandLine;
+        EXPECT_TRUE(service.commands.empty()) << commandLine;
     }
+    service.commands.clear();
+    EXPECT_TRUE(create("/home/\"x\"/korvanex.exe"));
+    ASSERT_EQ(service.commands.size(), 4u);
+    EXPECT_EQ(service.commands[2].first, "[AddItem(/home/\"x\"/korvanex.exe,Korvanex 1.5,,)]\r\n");
 }
 
 TEST(DdeClientConvTest, CommandsNeedAnOpenLink) {
@@ -171,6 +177,10 @@ INSTANTIATE_TEST_SUITE_P(
                                  {{"ExitProgman", {}}, {"ShowGroup", {"G", "7"}}}},
                       GrammarRow{
                           "BlanksAroundUnquoted", "[X(  a b  ,c)]", true, {{"X", {"a b", "c"}}}},
+                      GrammarRow{"QuoteInsideUnquoted",
+                                 "[X(/home/\"x\"/k.exe,b)]",
+                                 true,
+                                 {{"X", {"/home/\"x\"/k.exe", "b"}}}},
                       GrammarRow{"Empty", "\r\n", false, {}},
                       GrammarRow{"NoBracket", "CreateGroup(x)", false, {}},
                       GrammarRow{"Unclosed", "[CreateGroup(x]", false, {}},
@@ -216,7 +226,7 @@ protected:
 
 TEST_F(MenuServiceTest, WritesAGroupAndAnItemThatGioLaunches) {
     static const char* const kFolders[] = {"Korvanex", "Meine Programme/Korvanex",
-                                           "geld$wert/back`tick", "Back\\slash"};
+                                           "geld$wert/back`tick", "Back\\slash", "Das \"Beste\""};
     for (const char* name : kFolders) {
         SCOPED_TRACE(name);
         const std::string folder = home / name;
@@ -255,6 +265,30 @@ TEST_F(MenuServiceTest, ASecondInstallationReplacesTheItem) {
     ASSERT_EQ(itemFiles().size(), 1u);
     EXPECT_NE(testing::readFile(folders.applications + "/" + itemFiles()[0]).find("/zwei/"),
               std::string::npos);
+}
+
+// An item the service refuses (a path with "%", which GLib-based menus could not start)
+// leaves the item of the earlier installation in the menu as it was.
+TEST_F(MenuServiceTest, ARefusedItemKeepsTheItemItWasToReplace) {
+    placeProgram(home / "eins");
+    ASSERT_TRUE(install(home / "eins"));
+    ASSERT_EQ(itemFiles().size(), 1u);
+    const std::string item = folders.applications + "/" + itemFiles()[0];
+    const std::string before = testing::readFile(item);
+
+    placeProgram(home / "100%");
+    EXPECT_FALSE(install(home / "100%"));
+    ASSERT_EQ(itemFiles().size(), 1u);
+    EXPECT_EQ(testing::readFile(item), before);
+
+    // A ReplaceItem that any other command follows has removed its item for good.
+    DdeClientConv conversation("progman", "");
+    ASSERT_TRUE(conversation.openLink());
+    EXPECT_TRUE(conversation.executeMacro("[CreateGroup(Korvanex)]\r\n", false));
+    EXPECT_TRUE(conversation.executeMacro("[ReplaceItem(Korvanex 1.5)]\r\n", false));
+    EXPECT_TRUE(conversation.executeMacro("[ShowGroup(Korvanex,7)]\r\n", false));
+    EXPECT_FALSE(conversation.executeMacro("[AddItem(/opt/100%/k.exe,Korvanex 1.5)]\r\n", false));
+    EXPECT_TRUE(itemFiles().empty());
 }
 
 TEST_F(MenuServiceTest, AddItemWithoutReplaceAddsASecondItem) {

@@ -254,6 +254,25 @@ TEST_F(WizardTest, AFailedCopyReportsAndEndsTheProgramKeepingWhatWasWritten) {
     EXPECT_EQ(keyboard.log.back(), 'W');
 }
 
+// A target that already holds a lower-case korvanex.exe (a stray script): the menu item must
+// start the program just installed, and the stray file stays as it was.
+TEST_F(WizardTest, TheGroupStartsTheInstalledProgramBesideAStrayLowerCaseName) {
+    const std::string stray = "#!/bin/sh\necho alt\n";
+    dir.write("Ziel/korvanex.exe", stray);
+    createWizard();
+    for (int i = 0; i < 3; ++i)
+        next();
+    wizard->Edit1->setText(QString::fromStdString(dir / "Ziel"));
+    next();
+    next();
+    EXPECT_TRUE(boxes.boxes.empty());
+    EXPECT_EQ(testing::readFile(dir / "Ziel/Korvanex.exe"), program);
+    EXPECT_EQ(testing::readFile(dir / "Ziel/korvanex.exe"), stray);
+    ASSERT_EQ(progman.commands.size(), 4u);
+    EXPECT_EQ(progman.commands[2],
+              "[AddItem(" + dir / "Ziel/Korvanex.exe" + ",Korvanex 1.5,,)]\r\n");
+}
+
 TEST_F(WizardTest, AFailedGroupIsReportedAndTheInstallationGoesOn) {
     registerDdeService("progman", nullptr);
     createWizard();
