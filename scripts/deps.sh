@@ -11,7 +11,7 @@ packages=(
   xvfb xauth x11-utils xdotool imagemagick fonts-dejavu-core
   zip unzip xorriso fuseiso fuse3 mscompress
   p7zip-full gcab jlha-utils libarchive-tools xz-utils bzip2
-  desktop-file-utils libglib2.0-bin xdg-utils openbox
+  desktop-file-utils libglib2.0-bin dbus-daemon xdg-utils openbox
   pulseaudio pulseaudio-utils
   dpkg-dev file appstream man-db
 )

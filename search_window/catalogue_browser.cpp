@@ -5,6 +5,7 @@
 #include <QKeyEvent>
 #include <QLabel>
 #include <QMenu>
+#include <QShortcut>
 #include <QTreeView>
 #include <QVBoxLayout>
 
@@ -62,6 +63,10 @@ CatalogueBrowser::CatalogueBrowser(const std::string& catalogPath, const std::st
     if (m_model->rowCount() == 1)
         m_view->expand(m_model->index(0, 0));
     m_view->setCurrentIndex(m_model->index(0, 0));
+
+    // Escape closes the window, as it closes the boxes of the program.
+    auto* close = new QShortcut(QKeySequence(Qt::Key_Escape), this);
+    connect(close, &QShortcut::activated, this, &QWidget::close);
 
     m_menu = new QMenu(this);
     m_menu->setObjectName(QStringLiteral("CatalogueMenu"));

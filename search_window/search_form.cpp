@@ -728,6 +728,8 @@ void TSearchForm::KatalogAnzeigen1Click() {
     auto* browser = new CatalogueBrowser(
         m_catalogPaths[at], resolvePathCase(m_catalogPaths[at]),
         DiscWanted{m_volumes[at].label, m_volumes[at].uuid, m_descriptions[at]}, this);
+    // Beside the list it was opened from, not over it.
+    browser->move(frameGeometry().topLeft() + QPoint(40, 60));
     browser->show();
 }
 
