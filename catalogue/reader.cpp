@@ -23,7 +23,18 @@ namespace korvanex {
 
 namespace {
 
-constexpr std::size_t kBlockSize = 256 * 1024;
+// The fuzzing build sets both small, so that short inputs cross every block boundary and the
+// line limit.
+#ifndef KORVANEX_READER_BLOCK_SIZE
+#define KORVANEX_READER_BLOCK_SIZE (256 * 1024)
+#endif
+#ifndef KORVANEX_READER_LINE_LIMIT
+#define KORVANEX_READER_LINE_LIMIT kMaxLineText
+#endif
+constexpr std::size_t kBlockSize = KORVANEX_READER_BLOCK_SIZE;
+// Bytes of a line's text that are kept (kMaxLineText but in the fuzzing build).
+constexpr std::size_t kLineLimit = KORVANEX_READER_LINE_LIMIT;
+static_assert(kBlockSize > kLineLimit + 1, "a block holds a kept line and the byte after it");
 // Room before the block for looking back over a filter run that ends in its first bytes, and
 // after it for reading whole 64-byte groups past the end of the data.
 constexpr std::size_t kFrontPad = 320;
@@ -79,7 +90,7 @@ private:
 };
 
 // One pass over the file: splits it into lines by the catalogue's reading rules and hands each
-// to the search state. Holds one block and, for an over-long line, its first kMaxLineText bytes.
+// to the search state. Holds one block and, for an over-long line, its first kLineLimit bytes.
 //
 // The lines that end within a block are split 64 bytes at a time: one vector compare finds the
 // CRs of a group, another the places where the pattern's filter run ends. A line whose text
@@ -212,19 +223,19 @@ bool CatalogueSearch::run(int fd) {
             continue;  // lines were handled; what is left is looked at from the top
         // From m_begin on, no CR before m_end.
         if (!m_atEnd) {
-            if (available <= kMaxLineText + 1 || m_begin > 0) {
+            if (available <= kLineLimit + 1 || m_begin > 0) {
                 if (!fill(fd))
                     return false;
                 continue;
             }
-            longLine.assign(start, kMaxLineText + 1);
+            longLine.assign(start, kLineLimit + 1);
             inLongLine = true;
             m_begin = m_end;
             continue;
         }
         // The last line, without a line end.
         m_begin = m_end;
-        if (!handleWholeLine(std::string_view(start, std::min(available, kMaxLineText + 1))))
+        if (!handleWholeLine(std::string_view(start, std::min(available, kLineLimit + 1))))
             return true;
     }
     return true;
@@ -292,7 +303,7 @@ bool CatalogueSearch::handleEndedLines() {
         host.processPendingEvents();
         // Only folder and ZIP lines change the state; a line that cannot match needs nothing else.
         if (mayMatch || marker == kFolderLine || marker == kZipLine)
-            useLine(std::string_view(block + pos, std::min(cr - pos, kMaxLineText + 1)), mayMatch);
+            useLine(std::string_view(block + pos, std::min(cr - pos, kLineLimit + 1)), mayMatch);
         // The byte after the data is never a LF (see fill).
         pos = cr + 1 + (block[cr + 1] == '\n');
         if (host.stopRequested()) {
