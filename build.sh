@@ -5,6 +5,7 @@
 #   ./build.sh screenshots  build, then take pictures of the windows under Xvfb into shots/
 #   ./build.sh bench        build optimised, run the benchmarks and the peer comparisons
 #   ./build.sh deb          build optimised, make the Debian package build-deb/korvanex_*.deb
+#   ./build.sh fuzz [SECS]  build the fuzz targets with clang, run each for SECS seconds (60)
 set -euo pipefail
 cd "$(dirname "$0")"
 jobs=${JOBS:-$(nproc)}
@@ -13,6 +14,17 @@ configure() { # dir, extra cmake args...
     local dir=$1; shift
     cmake -S . -B "$dir" -G Ninja "$@" >/dev/null
     cmake --build "$dir" -j "$jobs"
+}
+
+# True when clang can build a libFuzzer program here (clang and its runtime installed).
+fuzz_available() {
+    command -v clang++ >/dev/null &&
+        echo 'extern "C" int LLVMFuzzerTestOneInput(const char*, unsigned long) { return 0; }' |
+        clang++ -x c++ -fsanitize=fuzzer -o /dev/null - 2>/dev/null
+}
+
+fuzz_build() {
+    CC=clang CXX=clang++ configure build-fuzz -DCMAKE_BUILD_TYPE=RelWithDebInfo -DKORVANEX_FUZZ=ON
 }
 
 case "${1:-}" in
@@ -32,6 +44,10 @@ test)
     status=0
     ctest --test-dir build-test --output-on-failure -j "$jobs" || status=$?
     scripts/skipped_tests.sh build-test
+    # A short smoke run of every fuzz target, where clang is there to build them.
+    if fuzz_available; then
+        fuzz_build && fuzz/run.sh build-fuzz 2 || status=1
+    fi
     exit "$status"
     ;;
 screenshots)
@@ -51,8 +67,13 @@ deb)
     (cd build-deb && cpack >/dev/null)
     ls build-deb/korvanex_*.deb
     ;;
+fuzz)
+    scripts/deps.sh
+    fuzz_build
+    fuzz/run.sh build-fuzz "${2:-60}"
+    ;;
 *)
-    echo "usage: $0 run|test|screenshots|bench|deb" >&2
+    echo "usage: $0 run|test|screenshots|bench|deb|fuzz [SECONDS]" >&2
     exit 2
     ;;
 esac

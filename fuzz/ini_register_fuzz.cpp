@@ -10,6 +10,8 @@
 #include <fcntl.h>
 #include <unistd.h>
 
+#include <algorithm>
+#include <optional>
 #include <string>
 #include <utility>
 #include <vector>
@@ -106,6 +108,25 @@ void checkRegister(const std::string& bytes, FuzzedDataProvider& input) {
         fuzz::check(readAll(settings.path()) == bytes);
         return;
     }
+    // The number as the allocation rules give it, from the keys that take part.
+    std::vector<long long> inUse;
+    for (const auto& [key, value] : IniDocument::parse(bytes).section("CDNames")) {
+        if (value.empty() || key.size() < 6 || !sameIniName(key.substr(0, 6), "CDName"))
+            continue;
+        const std::optional<std::int32_t> n = ParseIntegerText(key.substr(6));
+        fuzz::check(n.has_value());  // else the allocation must have refused
+        inUse.push_back(*n);
+    }
+    long long expected = 1;
+    if (rule == EntryAllocation::LowestFree) {
+        while (std::find(inUse.begin(), inUse.end(), expected) != inUse.end())
+            ++expected;
+    } else {
+        for (const long long v : inUse)
+            expected = v >= expected ? v + 1 : expected;
+    }
+    fuzz::check(number == expected);
+
     const std::string text = std::to_string(number);
     bool listed = false;
     for (const RegisterEntry& entry : reg.LoadArchiveRegister()) {

@@ -109,9 +109,13 @@ Walk transcription(const std::string& d, int cancelAt) {
             std::string name = d.substr(static_cast<std::size_t>(pos),
                                         std::min<std::size_t>(nameLength, kNameBuffer));
             name = name.substr(0, name.find('\0'));
+            // Lower case (ASCII letters only); CR and 0x1A, which would cut the line or the
+            // catalogue for every reader, become "_" as every writer of lines has them.
             for (char& c : name) {
                 if (c >= 'A' && c <= 'Z')
                     c = static_cast<char>(c - 'A' + 'a');
+                else if (c == '\r' || c == '\x1a')
+                    c = '_';
             }
             pos += nameLength;
             w.lines.push_front("\x04" + name);

@@ -1,0 +1,56 @@
+#!/usr/bin/env bash
+# Writes the seed corpora of the fuzz targets into OUT/<target>/: the catalogues, archives and
+# settings files of the tests, each framed as its target reads its input (FuzzedDataProvider:
+# strings from the front, each ended by "\" and one byte; switches and numbers from the back).
+#   fuzz/make_seeds.sh OUT
+set -euo pipefail
+out=$1
+mkdir -p "$out"/{catalogue_reader_fuzz,zip_lister_fuzz,name_matcher_fuzz,ini_register_fuzz}
+n=0
+seed() { # target, then printf format and arguments of the bytes
+    local target=$1; shift
+    n=$((n + 1))
+    printf "$@" > "$out/$target/seed$n"
+}
+
+# The catalogue of the format's worked example, and a few of the reader tests' shapes.
+example='\002D:\\\r\n\001setup.exe\r\n\001readme.txt\r\n\002D:\\LEER\\UNTER\\\r\n\001x.dat\r\n\002D:\\DATEN\\\r\n\003paket.zip\r\n\004bilder/b.bmp\r\n\004a.txt\r\n\001liesmich.txt\r\n'
+for pattern in '*.txt' '*paket*' '*' 'a?t*' 'txt' '*.*'; do
+    # pattern, end of string, catalogue, stop after line (none), ZIP flag (on)
+    seed catalogue_reader_fuzz "%s\\\\;$example\000\001" "$pattern"
+done
+seed catalogue_reader_fuzz "*\\\\;$example\003\000"
+seed catalogue_reader_fuzz '*\\;\004lose\r\n\002D:\\\\\n\001a\rb\032\001hinter.txt\r\n\000\001'
+seed catalogue_reader_fuzz '*.txt\\;\001ohne ende.txt\000\001'
+
+# Real archives made by zip, as the tests make them; then fill byte, "fill with P" (no),
+# filler length, long filler (no), cancel at (never).
+tmp=$(mktemp -d)
+trap 'rm -rf "$tmp"' EXIT
+mkdir -p "$tmp/in/Bilder"
+echo a > "$tmp/in/A.TXT"
+echo b > "$tmp/in/Bilder/B.BMP"
+(cd "$tmp/in" && zip -q -r ../paket.zip A.TXT Bilder && zip -q -0 ../stored.zip A.TXT &&
+    printf 'x' | zip -q ../stream.zip - )
+for zipfile in paket stored stream; do
+    n=$((n + 1))
+    { cat "$tmp/$zipfile.zip"; printf '\000\000\005\000\000'; } > "$out/zip_lister_fuzz/seed$n"
+    n=$((n + 1))
+    { cat "$tmp/$zipfile.zip"; printf 'P\001\007\000\003'; } > "$out/zip_lister_fuzz/seed$n"
+done
+
+# Names and patterns from the matcher's table: pattern, end of string, name.
+for pair in 'readme.txt|*.*' 'readme|*.*' '|*' 'readme.txt|me.t' 'readme.txt|*.txt' \
+    'readme.txt|r*e*t' 'readme.txt|?eadme*' 'abcabd|*abd' 'a*b|a*b' 'aaaaaaaaaaaaaaaaaab|*a*a*a*c'; do
+    seed name_matcher_fuzz '%s\\;%s' "${pair#*|}" "${pair%%|*}"
+done
+
+# Settings files of the register tests; then for the INI run section, key and value, for the
+# register run description and path; the last byte picks the run.
+for ini in '[CDNames]\r\nCDName1=Alpha\r\nCDName2=\r\nCDName3=Gamma\r\n[CDArchives]\r\nCDArchive1=/a.qmv\r\nCDArchive3=/c.qmv\r\n' \
+    '[CDNames]\r\nCDName2=B\r\nCDName1=A\r\nCDName3=C\r\n[Sounds]\r\nEnabled=0\r\n' \
+    '[CDNames]\r\nCDName1=\r\ncdname1=Doppelt\r\nDisk__07=Hand\r\nCDNameX=x\r\n' \
+    '; Kommentar\n[A]\n  k  =  alt  \nz=1\n\n[B]\ny=2' '[CDNames]\rCDName0=Zeta\r[CDArchives]'; do
+    seed ini_register_fuzz "$ini\\\\;CDNames\\\\;CDName4\\\\;Neu\000"
+    seed ini_register_fuzz "$ini\\\\;Neu\\\\;/neu.qmv\\\\;\001\001"
+done
