@@ -70,7 +70,11 @@ public:
             return got < 0 ? 0 : static_cast<std::size_t>(got);
         }
     }
+    // A read found the running flag cleared.
     bool stopped() const { return m_stopped; }
+    // A read failed or passed the decoded limit. Some readers take a failed read for the end
+    // of the archive, so an end after such a read is no completed walk.
+    bool refused() const { return m_refused; }
     // From now on the decoded stream of `a` counts against the limit.
     void watchDecoded(archive* a) { m_decodedWatch = a; }
     bool decodedTooMuch() const {
@@ -114,6 +118,7 @@ private:
             return ARCHIVE_FATAL;
         }
         if (decodedTooMuch()) {
+            m_refused = true;
             archive_set_error(a, EFBIG, "decoded size limit");
             return ARCHIVE_FATAL;
         }
@@ -122,6 +127,7 @@ private:
             if (got < 0 && errno == EINTR)
                 continue;
             if (got < 0) {
+                m_refused = true;
                 archive_set_error(a, errno, "read error");
                 return ARCHIVE_FATAL;
             }
@@ -139,6 +145,7 @@ private:
     std::int64_t m_size = 0;
     std::int64_t m_pos = 0;
     bool m_stopped = false;
+    bool m_refused = false;
     std::array<unsigned char, kBlockSize> m_buf{};
 };
 
@@ -311,11 +318,12 @@ ZipWalkResult ListArchiveMembers(const std::string& displayPath, const std::stri
             return finish(ZipWalkResult::Stopped);
         archive_entry* entry = nullptr;
         const int status = archive_read_next_header(a, &entry);
-        if (status == ARCHIVE_EOF)
+        if (source.stopped())
+            return finish(ZipWalkResult::Stopped);
+        if (status == ARCHIVE_EOF && !source.refused())
             return finish(listed > 0 ? ZipWalkResult::Completed : ZipWalkResult::Failed);
-        if (status != ARCHIVE_OK && status != ARCHIVE_WARN) {
-            return finish(source.stopped() ? ZipWalkResult::Stopped : ZipWalkResult::Failed);
-        }
+        if (status != ARCHIVE_OK && status != ARCHIVE_WARN)
+            return finish(ZipWalkResult::Failed);
 
         state.lines.push_front(MakeLine(kMemberLine, toLowerAscii(memberName(a, entry))));
         ++listed;

@@ -431,6 +431,34 @@ TEST_F(ArchiveListerTest, CancelAfterAMemberStopsWithoutAnotherLine) {
     EXPECT_EQ(host.callsAfterCancel, 0);
 }
 
+TEST_F(ArchiveListerTest, ACancelAtAnyEventEndsAsStoppedAlsoWhereTheReaderTakesItForTheEnd) {
+    // The RAR 5 reader takes a failed read behind a broken main header for the end of the
+    // archive; a cancel in that read must still end the walk as stopped.
+    const std::string brokenRar5 = std::string("Rar!\x1A\x07\x01\x00\xDC\xFF\xDE\x00\x00", 13);
+    const std::vector<std::string> archives = {
+        root.write("kaputt.rar", brokenRar5),
+        root.write("neu.rar", handMadeRar5()),
+        root.write("alt.rar", handMadeRar()),
+        makeTar("paket.tar", "", 3),
+    };
+    for (const std::string& archive : archives) {
+        for (int event = 1; event <= 8; ++event) {
+            SCOPED_TRACE(archive + ", cancel at event " + std::to_string(event));
+            ScanState s;
+            s.running = true;
+            FakeScanHost h{s};
+            h.cancelAtEvent(event, /*keepLines=*/true);
+            std::int32_t listed = -1;
+            const ZipWalkResult result = ListArchiveMembers("D:\\A", archive, s, h, &listed);
+            if (h.cancelled) {
+                EXPECT_EQ(result, ZipWalkResult::Stopped);
+                EXPECT_LT(listed, event);
+                EXPECT_EQ(h.callsAfterCancel, 0);
+            }
+        }
+    }
+}
+
 TEST_F(ArchiveListerTest, CancelWhileACompressedStreamIsDecodedStops) {
     // Incompressible data: the decoder asks for many blocks before the second header.
     staging.write("A.BIN", outputOf("/", "head -c 3000000 /dev/urandom"));
