@@ -3,6 +3,7 @@
 #include <malloc.h>
 #include <sys/mman.h>
 
+#include <cstdint>
 #include <cstring>
 #include <new>
 
@@ -13,13 +14,28 @@ namespace {
 constexpr unsigned kLengthBits = 21;
 constexpr std::uint64_t kLengthMask = (std::uint64_t{1} << kLengthBits) - 1;
 
+constexpr std::size_t kHugePage = std::size_t{2} << 20;
+
 // Anonymous mappings rather than the heap: unmapping returns the pages at once, whatever else
-// the heap holds around them.
+// the heap holds around them. Blocks are aligned to and asked to be backed by 2 MiB pages, so
+// that filling them takes few page faults and unmapping millions of rows frees a few hundred
+// pages rather than a hundred thousand. `bytes` is a multiple of kHugePage.
 void* mapBlock(std::size_t bytes) {
-    void* p = ::mmap(nullptr, bytes, PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_ANONYMOUS, -1, 0);
+    void* p = ::mmap(nullptr, bytes + kHugePage, PROT_READ | PROT_WRITE,
+                     MAP_PRIVATE | MAP_ANONYMOUS, -1, 0);
     if (p == MAP_FAILED)
         throw std::bad_alloc();
-    return p;
+    char* const start = static_cast<char*>(p);
+    const auto misalignment = reinterpret_cast<std::uintptr_t>(start) % kHugePage;
+    char* const block = misalignment == 0 ? start : start + (kHugePage - misalignment);
+    if (block > start)
+        ::munmap(start, static_cast<std::size_t>(block - start));
+    char* const end = start + bytes + kHugePage;
+    if (end > block + bytes)
+        ::munmap(block + bytes, static_cast<std::size_t>(end - (block + bytes)));
+    // Only a hint: without huge pages the block works the same.
+    ::madvise(block, bytes, MADV_HUGEPAGE);
+    return block;
 }
 
 }  // namespace

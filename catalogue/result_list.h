@@ -11,8 +11,9 @@ namespace korvanex {
 
 // The hits of one search run in compact form: per row the name as the catalogue holds it, the
 // index of its catalogue in the run's list and its folder, stored once for all rows that share
-// it. A row costs 16 bytes plus its name; rows are kept in large blocks that clear() hands back
-// to the system whole, so a list of millions of rows goes in a fraction of a second.
+// it. A row costs 16 bytes plus its name; rows are kept in 4 MiB blocks that clear() hands back
+// to the system whole, so a list of millions of rows goes in a fraction of a second. A list
+// with any rows holds at least three blocks' worth of address space, little of it touched.
 class ResultList {
 public:
     ResultList();
@@ -59,7 +60,7 @@ private:
     }
     std::uint32_t internFolder(std::string_view folder);
 
-    static constexpr unsigned kRowBlockShift = 16;
+    static constexpr unsigned kRowBlockShift = 18;  // 4 MiB of rows
     static constexpr std::size_t kRowsPerBlock = std::size_t{1} << kRowBlockShift;
 
     std::vector<Row*> m_rowBlocks;
