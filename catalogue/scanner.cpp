@@ -4,8 +4,8 @@
 
 #include "catalogue/archive_lister.h"
 #include "catalogue/format.h"
-#include "platform/text/ascii_case.h"
 #include "catalogue/zip_lister.h"
+#include "platform/text/ascii_case.h"
 
 namespace korvanex {
 

@@ -4,12 +4,10 @@
 #include <QCursor>
 #include <QIcon>
 
-#include <unistd.h>
-
-#include <climits>
 #include <string>
 
 #include "platform/drives/drive_table.h"
+#include "platform/fs/file_system.h"
 #include "platform/text/ascii_case.h"
 #include "platform/ui/application.h"
 #include "platform/ui/text_codec.h"
@@ -37,11 +35,6 @@ const char* pictureOf(DriveType type) {
 
 bool sameLetter(char a, char b) {
     return asciiUpper(a) == asciiUpper(b);
-}
-
-std::string currentFolder() {
-    char buffer[PATH_MAX];
-    return ::getcwd(buffer, sizeof buffer) != nullptr ? std::string(buffer) : std::string("/");
 }
 
 }  // namespace

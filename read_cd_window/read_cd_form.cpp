@@ -12,15 +12,13 @@
 #include <QToolButton>
 #include <QTreeWidget>
 
-#include <sys/stat.h>
-
 #include <limits>
 #include <unordered_map>
 
 #include "catalogue/format.h"
+#include "catalogue/new_catalogue.h"
 #include "catalogue/scanner.h"
 #include "platform/drives/drive_table.h"
-#include "platform/fs/case_path.h"
 #include "platform/fs/posix_folder_enumerator.h"
 #include "platform/text/ascii_case.h"
 #include "platform/ui/application.h"
@@ -85,13 +83,6 @@ QLabel* label(QWidget* parent, const char* name, const QString& text, bool bold)
     }
     result->adjustSize();
     return result;
-}
-
-// File names match without regard to letter case: a file whose name differs in case only is
-// the same file, and the register's upper-cased path could name either of the two.
-bool existsIgnoringCase(const std::string& path) {
-    struct stat status {};
-    return ::lstat(resolvePathCase(path).c_str(), &status) == 0;
 }
 
 }  // namespace
@@ -485,20 +476,23 @@ void TArchiveCD::scanDisc() {
 
 void TArchiveCD::saveCatalogue() {
     const ArchiveRegister archive(settingsFilePath());
-    const long long number = archive.LowestFreeEntryNumber();
+    // A register that cannot hand out a number refuses before any file is made; the number
+    // itself is taken when the entry is written, under the register's lock.
+    archive.LowestFreeEntryNumber();
     const std::string description = userBytes(Edit1->text());
     std::string fileName = catalogueFileName(dataFolder(), description);
     // A name formed from the description must not lead into another folder; a name chosen
     // in the dialog is the user's. An empty description (or one of blanks only, which reads
     // back empty) never makes a register entry, nor does a name the register cannot hold.
     bool nameFromDescription = true;
-    CatalogueWriter writer;
+    NewCatalogueFile catalogue;
     for (;;) {
-        int error = 0;
+        // A name in use in any letter case is refused: the register's upper-cased path could
+        // name either of the two files.
         const bool created = !DescriptionReadsEmpty(description) &&
                              (!nameFromDescription || descriptionNamesAFile(description)) &&
                              RegisterHoldsPath(toUpperAscii(fileName)) &&
-                             !existsIgnoringCase(fileName) && writer.createNew(fileName, error);
+                             catalogue.create(fileName) == 0;
         if (created) {
             break;
         }
@@ -517,8 +511,9 @@ void TArchiveCD::saveCatalogue() {
             nameFromDescription = false;
         }
     }
-    writer.writeLinesAndClose(m_state.lines);
-    archive.WriteRegisterEntry(number, description, toUpperAscii(fileName), m_scannedVolume);
+    catalogue.write(m_state.lines);
+    archive.AddRegisterEntry(EntryAllocation::LowestFree, description, toUpperAscii(fileName),
+                             m_scannedVolume);
     if (m_setReloadFlag) {
         m_setReloadFlag();
     }

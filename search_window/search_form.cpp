@@ -5,6 +5,7 @@
 #include "catalogue/catalogue_list_search.h"
 #include "platform/fs/case_path.h"
 #include "platform/fs/data_folder.h"
+#include "platform/fs/file_system.h"
 #include "platform/ui/application.h"
 #include "platform/ui/dialogs.h"
 #include "platform/ui/text_codec.h"
@@ -44,9 +45,6 @@
 #include <QTimer>
 #include <QToolButton>
 #include <QVBoxLayout>
-
-#include <sys/stat.h>
-#include <unistd.h>
 
 #include <algorithm>
 #include <exception>
@@ -90,11 +88,6 @@ QIcon switchIcon(const QString& glyph) {
     icon.addPixmap(on, QIcon::Normal, QIcon::On);
     icon.addPixmap(QPixmap::fromImage(off), QIcon::Normal, QIcon::Off);
     return icon;
-}
-
-bool isRegularFile(const std::string& path) {
-    struct stat st {};
-    return ::stat(path.c_str(), &st) == 0 && S_ISREG(st.st_mode);
 }
 
 }  // namespace
@@ -758,10 +751,9 @@ void TSearchForm::Test2Click() {
     if (!chosen)
         return;
     const ArchiveRegister reg(settingsFilePath());
-    const long long number = reg.EntryNumberAfterHighest();
     // The path as the file system names it, so the catalogue opens again as chosen.
     const std::string path = QFile::encodeName(*chosen).toStdString();
-    reg.WriteRegisterEntry(number, descriptionFromFileName(path), path);
+    reg.AddRegisterEntry(EntryAllocation::AfterHighest, descriptionFromFileName(path), path);
     setReloadFlag();
     FormActivate();
 }
@@ -793,7 +785,7 @@ void TSearchForm::loeschen1Click() {
     if (withFiles == BoxButton::Yes) {
         for (int i : marked) {
             const std::string& path = paths[static_cast<std::size_t>(i)];
-            if (path.empty() || ::unlink(resolvePathCase(path).c_str()) != 0) {
+            if (path.empty() || !removeFile(path)) {
                 dialogs().messageBox(this, QStringLiteral("Fehler"),
                                      QStringLiteral("Konnte ") +
                                          displayText(descriptions[static_cast<std::size_t>(i)]) +
@@ -1057,7 +1049,7 @@ void TSearchForm::showOtherArchivesSetting() {
 
 void TSearchForm::Hinweise1Click() {
     const std::string notes = notesFilePath();
-    if (isRegularFile(notes)) {
+    if (fileKind(notes) == FileKind::File) {
         m_editor.openInEditor(QFile::decodeName(QByteArray::fromStdString(notes)));
         return;
     }

@@ -5,11 +5,10 @@
 #include <QFile>
 #include <QStyle>
 
-#include <unistd.h>
-
 #include <algorithm>
 
 #include "platform/drives/drive_table.h"
+#include "platform/fs/file_system.h"
 #include "platform/text/ascii_case.h"
 #include "platform/ui/dialogs.h"
 
@@ -80,7 +79,7 @@ bool DirectoryListBox::setDirectory(const QString& path) {
     if (path.isEmpty())
         return false;
     const QString clean = QDir::cleanPath(QDir(QDir::currentPath()).absoluteFilePath(path));
-    if (::chdir(bytes(clean).c_str()) != 0)
+    if (!setCurrentFolder(bytes(clean)))
         return false;
     const bool differs = clean != m_directory;
     m_directory = clean;
@@ -140,9 +139,7 @@ void DirectoryListBox::activate(QListWidgetItem* item) {
 }
 
 DriveComboBox::DriveComboBox(QWidget* parent) : QComboBox(parent) {
-    char current[4096];
-    if (::getcwd(current, sizeof current))
-        m_drive = driveTable().letterOf(current);
+    m_drive = driveTable().letterOf(currentFolder());
     fillDriveEntries();
     showDrive(m_drive);
     connect(this, &QComboBox::activated, this, &DriveComboBox::picked);

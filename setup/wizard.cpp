@@ -18,9 +18,6 @@
 #include <QTextCursor>
 #include <QTextEdit>
 
-#include <pwd.h>
-#include <unistd.h>
-
 #include <cstdlib>
 #include <fstream>
 #include <iterator>
@@ -28,6 +25,7 @@
 
 #include "platform/drives/drive_table.h"
 #include "platform/fs/case_path.h"
+#include "platform/fs/file_system.h"
 #include "platform/fs/program_folder.h"
 #include "platform/ui/dialogs.h"
 #include "platform/ui/text_codec.h"
@@ -143,13 +141,7 @@ void setProgramFilesDirForTesting(std::optional<std::string> folder) {
 std::string programFilesDir() {
     if (programFilesDirOverride())
         return *programFilesDirOverride();
-    if (::geteuid() == 0)
-        return "/opt";
-    if (const char* home = std::getenv("HOME"); home && *home)
-        return home;
-    if (const passwd* pw = ::getpwuid(::getuid()); pw && pw->pw_dir)
-        return pw->pw_dir;
-    return {};
+    return programFilesFolder();
 }
 
 TForm2::TForm2(TForm1& backdrop, QWidget* parent)
@@ -329,9 +321,7 @@ void TForm2::FormCreate() {
     if (folder.isEmpty())
         folder = QStringLiteral("/");
     if (!DirectoryListBox1->setDirectory(folder)) {
-        char current[4096];
-        const std::string cwd = ::getcwd(current, sizeof current) ? current : "/";
-        std::string root = driveRootOf(driveTable().letterOf(cwd));
+        std::string root = driveRootOf(driveTable().letterOf(currentFolder()));
         if (root.empty() || !DirectoryListBox1->setDirectory(text(root)))
             DirectoryListBox1->setDirectory(QStringLiteral("/"));
     }

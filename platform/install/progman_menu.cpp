@@ -1,7 +1,6 @@
 #include "platform/install/progman_menu.h"
 
 #include <fcntl.h>
-#include <pwd.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -13,6 +12,7 @@
 
 #include "platform/fs/case_path.h"
 #include "platform/fs/file_io.h"
+#include "platform/fs/file_system.h"
 #include "platform/install/progman_commands.h"
 #include "platform/text/ascii_case.h"
 
@@ -20,18 +20,11 @@ namespace korvanex {
 
 namespace {
 
-std::string homeFolder() {
-    if (const char* home = std::getenv("HOME"); home && *home)
-        return home;
-    if (const passwd* pw = ::getpwuid(::getuid()); pw && pw->pw_dir)
-        return pw->pw_dir;
-    return "/";
-}
-
 std::string baseFolder(const char* variable, const char* fallbackBelowHome) {
     if (const char* value = std::getenv(variable); value && value[0] == '/')
         return value;
-    return homeFolder() + "/" + fallbackBelowHome;
+    const std::string home = homeFolder();
+    return (home.empty() ? std::string("/") : home) + "/" + fallbackBelowHome;
 }
 
 // mkdir -p; true when the folder exists afterwards.

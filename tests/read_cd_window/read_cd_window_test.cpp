@@ -6,6 +6,7 @@
 #include <QToolButton>
 
 #include <csignal>
+#include <filesystem>
 
 #include "catalogue/format.h"
 #include "platform/fs/case_path.h"
@@ -365,7 +366,7 @@ TEST_F(ReadCdWindowTest, DescriptionWithSlashIsNoFileNameEvenWhereTheFolderExist
     EXPECT_EQ(registered().at(0).Description, "Musik/Jazz");
 }
 
-TEST_F(ReadCdWindowTest, FailedWriteShowsTheSystemErrorAndRegistersNothing) {
+TEST_F(ReadCdWindowTest, FailedWriteShowsTheSystemErrorRemovesTheFileAndRegistersNothing) {
     discWithFiles();
     open();
     scanToSaveMode();
@@ -387,13 +388,14 @@ TEST_F(ReadCdWindowTest, FailedWriteShowsTheSystemErrorAndRegistersNothing) {
     EXPECT_TRUE(registered().empty());
     EXPECT_TRUE(window().saveMode());
     EXPECT_EQ(m_reloads, 0);
-    EXPECT_EQ(readFile(m_program + "/MYDISC.qmv").size(), 8u) << "what was written stays";
+    // A cut-off catalogue would look complete to every later search.
+    EXPECT_FALSE(std::filesystem::exists(m_program + "/MYDISC.qmv")) << "the cut-off file is gone";
 
-    // The next click finds the file present and asks for another name.
-    m_dialogs.boxAnswers = {BoxButton::Cancel};
+    // So the next click saves under the same name, whole.
     click(window().BitBtn1);
-    ASSERT_EQ(m_dialogs.boxes.size(), 2u);
-    EXPECT_EQ(m_dialogs.boxes[1].text, question(m_program + "/MYDISC.qmv"));
+    EXPECT_EQ(m_dialogs.boxes.size(), 1u);
+    EXPECT_EQ(registered().size(), 1u);
+    EXPECT_EQ(readFile(m_program + "/MYDISC.qmv"), std::string(kDiscLines));
 }
 
 TEST_F(ReadCdWindowTest, EjectingInSaveModeEmptiesTheDescription) {
