@@ -27,9 +27,8 @@ struct Fixture {
     }
     ResultModel model;
     QTableView view;
-    korvanex::ResultActions actions{&view, &model, [](std::uint32_t) {
-                                        return korvanex::DiscWanted{};
-                                    }};
+    korvanex::ResultActions actions{&view, &model,
+                                    [](std::uint32_t) { return korvanex::DiscWanted{}; }};
 };
 
 void BM_SaveCsv(benchmark::State& state) {

@@ -6,12 +6,14 @@
 
 #include <fcntl.h>
 #include <signal.h>
+#include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
 #include <gtest/gtest.h>
 #include <QCoreApplication>
 #include <QDBusConnection>
+#include <QDBusConnectionInterface>
 #include <QElapsedTimer>
 #include <QLineEdit>
 #include <QListWidget>
@@ -268,6 +270,56 @@ TEST(OpenFolderEndToEnd, ReadSearchShowThenAskForTheDiscAndShowItWhereItIsMounte
     setDialogs(nullptr);
     recorderBus.unregisterService(QStringLiteral("org.freedesktop.FileManager1"));
     QDBusConnection::disconnectFromBus(QStringLiteral("recorder"));
+}
+
+// Without a file manager on the bus the folder opens through the desktop's handler for
+// folders: here one of a temporary XDG folder that writes down what xdg-open gave it.
+TEST(OpenFolderEndToEnd, WithoutAFileManagerOnTheBusTheDesktopsFolderHandlerOpensTheFolder) {
+    if (!g_skipReason.empty())
+        GTEST_SKIP() << g_skipReason;
+    if (::access("/usr/bin/xdg-open", X_OK) != 0)
+        GTEST_SKIP() << "xdg-open fehlt (xdg-utils)";
+    QDBusConnectionInterface* bus = QDBusConnection::sessionBus().interface();
+    ASSERT_NE(bus, nullptr);
+    ASSERT_FALSE(bus->isServiceRegistered(QStringLiteral("org.freedesktop.FileManager1")).value());
+
+    testing::TempDir dir("korvanex-folder-handler");
+    const std::string recorded = dir / "recorded";
+    const std::string handler =
+        dir.write("record.sh", "#!/bin/sh\nprintf '%s\\n' \"$1\" >> '" + recorded + "'\n");
+    ASSERT_EQ(::chmod(handler.c_str(), 0755), 0);
+    dir.write("data/applications/korvanex-recorder.desktop",
+              "[Desktop Entry]\nType=Application\nName=Recorder\nExec=" + handler +
+                  " %f\nMimeType=inode/directory;\n");
+    dir.write("config/mimeapps.list",
+              "[Default Applications]\ninode/directory=korvanex-recorder.desktop\n");
+    const std::string item = dir.write("disc/Texte/Brief an Oma.txt", "x");
+
+    // A desktop of its own: no desktop session that would pick its own file manager.
+    QByteArrayList saved;
+    const QByteArrayList names = {"XDG_DATA_HOME",           "XDG_CONFIG_HOME", "XDG_DATA_DIRS",
+                                  "XDG_CURRENT_DESKTOP",     "DESKTOP_SESSION", "KDE_FULL_SESSION",
+                                  "GNOME_DESKTOP_SESSION_ID"};
+    for (const QByteArray& name : names)
+        saved << qgetenv(name.constData());
+    qputenv("XDG_DATA_HOME", QByteArray::fromStdString(dir / "data"));
+    qputenv("XDG_CONFIG_HOME", QByteArray::fromStdString(dir / "config"));
+    qputenv("XDG_DATA_DIRS", QByteArray::fromStdString(dir / "none"));
+    for (const char* name :
+         {"XDG_CURRENT_DESKTOP", "DESKTOP_SESSION", "KDE_FULL_SESSION", "GNOME_DESKTOP_SESSION_ID"})
+        qunsetenv(name);
+
+    setFileManager(nullptr);
+    fileManager().showItem(item);
+    const bool opened = waitUntil([&] { return !testing::readFile(recorded).empty(); }, 15000);
+    for (int i = 0; i < names.size(); ++i) {
+        if (saved[i].isEmpty())
+            qunsetenv(names[i].constData());
+        else
+            qputenv(names[i].constData(), saved[i]);
+    }
+    ASSERT_TRUE(opened) << "the folder handler was not started";
+    EXPECT_EQ(testing::readFile(recorded), dir / "disc/Texte" + "\n");
 }
 
 }  // namespace
