@@ -5,7 +5,7 @@
 #   fuzz/make_seeds.sh OUT
 set -euo pipefail
 out=$1
-mkdir -p "$out"/{catalogue_reader_fuzz,zip_lister_fuzz,name_matcher_fuzz,ini_register_fuzz}
+mkdir -p "$out"/{catalogue_reader_fuzz,zip_lister_fuzz,archive_lister_fuzz,name_matcher_fuzz,ini_register_fuzz}
 n=0
 seed() { # target, then printf format and arguments of the bytes
     local target=$1; shift
@@ -37,6 +37,30 @@ for zipfile in paket stored stream; do
     { cat "$tmp/$zipfile.zip"; printf '\000\000\005\000\000'; } > "$out/zip_lister_fuzz/seed$n"
     n=$((n + 1))
     { cat "$tmp/$zipfile.zip"; printf 'P\001\007\000\003'; } > "$out/zip_lister_fuzz/seed$n"
+done
+
+# Archives of every kind the archive lister reads, made by their own tools where installed (as
+# the tests make them), each with and without a cancel at the third event (the last byte).
+mkdir -p "$tmp/more"
+(
+    cd "$tmp/in"
+    tar cf "$tmp/more/a.tar" A.TXT Bilder
+    tar czf "$tmp/more/a.tgz" A.TXT Bilder
+    if command -v bzip2 >/dev/null; then tar cjf "$tmp/more/a.tar.bz2" A.TXT Bilder; fi
+    if command -v xz >/dev/null; then tar cJf "$tmp/more/a.tar.xz" A.TXT Bilder; fi
+    if command -v 7z >/dev/null; then
+        7z a -bd -bso0 "$tmp/more/a.7z" A.TXT Bilder
+        7z a -bd -bso0 -pgeheim -mhe=on "$tmp/more/geheim.7z" A.TXT
+    fi
+    if command -v gcab >/dev/null; then gcab -c "$tmp/more/a.cab" A.TXT Bilder/B.BMP; fi
+    if command -v lha >/dev/null; then lha a "$tmp/more/a.lzh" A.TXT Bilder >/dev/null; fi
+    cp "$tmp/paket.zip" "$tmp/more/a.zip"
+)
+for archive in "$tmp"/more/*; do
+    n=$((n + 1))
+    { cat "$archive"; printf '\000'; } > "$out/archive_lister_fuzz/seed$n"
+    n=$((n + 1))
+    { cat "$archive"; printf '\003'; } > "$out/archive_lister_fuzz/seed$n"
 done
 
 # Names and patterns from the matcher's table: pattern, end of string, name.

@@ -1,0 +1,89 @@
+// The archive lister (libarchive) on arbitrary bytes as an archive's file, with a cancel at the
+// K-th event: it must end, add only member lines (each counted once, at most the name buffer's
+// 256 bytes, no CR or 0x1A), complete only after a member, and after a cancel end as stopped
+// without another line or status update.
+
+#include <fuzzer/FuzzedDataProvider.h>
+
+#include <cstdint>
+#include <string>
+
+#include "catalogue/archive_lister.h"
+#include "catalogue/format.h"
+#include "fuzz/scratch_file.h"
+
+namespace {
+
+using namespace korvanex;
+
+constexpr std::size_t kNameBuffer = 256;
+
+class CancellingHost : public ScanHost {
+public:
+    CancellingHost(ScanState& state, int cancelAt) : m_state(state), m_cancelAt(cancelAt) {}
+    TreeNode addTreeNode(TreeNode, const std::string&) override { return 1; }
+    void expandTreeNode(TreeNode) override {}
+    TreeNode treeNodeParent(TreeNode) override { return kNoNode; }
+    void setStatusLine(const std::string& text) override {
+        fuzz::check(m_state.running);
+        status = text;
+    }
+    void processPendingEvents() override {
+        if (++events == m_cancelAt) {
+            m_state.running = false;
+            linesAtCancel = m_state.lines.size();
+        }
+    }
+    void showError(const std::string&) override { ++errors; }
+
+    int events = 0;
+    int errors = 0;
+    std::size_t linesAtCancel = 0;
+    std::string status;
+
+private:
+    ScanState& m_state;
+    int m_cancelAt;
+};
+
+}  // namespace
+
+extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
+    static const fuzz::ScratchFile archive("lister.7z");
+    FuzzedDataProvider input(data, size);
+    const int cancelAt = input.ConsumeIntegralInRange<int>(0, 40);  // 0: never
+    archive.write(input.ConsumeRemainingBytesAsString());
+
+    ScanState state;
+    state.running = true;
+    state.zipOption = true;
+    state.archivesOption = true;
+    CancellingHost host(state, cancelAt);
+    // Small bounds keep every input quick; what they cut off ends as a failure.
+    ArchiveLimits limits;
+    limits.maxStreamFileBytes = 1 << 20;
+    limits.maxDecodedBytes = 16 << 20;
+    std::int32_t listed = -1;
+    const ZipWalkResult result =
+        ListArchiveMembers("D:\\A.7Z", archive.path(), state, host, &listed, limits);
+
+    fuzz::check(host.errors == 0);
+    fuzz::check(listed >= 0 && state.foundFiles == listed);
+    fuzz::check(state.lines.size() == static_cast<std::size_t>(listed));
+    if (result == ZipWalkResult::Completed)
+        fuzz::check(listed > 0);
+    if (!state.running) {
+        fuzz::check(result == ZipWalkResult::Stopped);
+        fuzz::check(state.lines.size() == host.linesAtCancel);
+    } else {
+        fuzz::check(result != ZipWalkResult::Stopped);
+    }
+    for (const std::string& line : state.lines) {
+        fuzz::check(line.size() >= 1 && line.size() <= 1 + kNameBuffer);
+        fuzz::check(line[0] == kMemberLine);
+        fuzz::check(line.find_first_of("\r\x1a") == std::string::npos);
+    }
+    if (listed > 0)
+        fuzz::check(host.status == std::to_string(listed) + " Datei(en) gefunden");
+    return 0;
+}
