@@ -1,12 +1,15 @@
 #include "search_window/result_actions.h"
 
 #include <QAction>
+#include <QApplication>
 #include <QClipboard>
+#include <QElapsedTimer>
 #include <QFile>
 #include <QGuiApplication>
 #include <QItemSelectionModel>
 #include <QKeyEvent>
 #include <QMenu>
+#include <QStyledItemDelegate>
 #include <QTableView>
 
 #include <errno.h>
@@ -45,6 +48,28 @@ bool exists(const std::string& path) {
     return ::lstat(path.c_str(), &st) == 0;
 }
 
+// The list's cells stay editable in place, but a double click opens the folder only: the
+// edit that the click on an already selected row has scheduled is not started.
+class NoEditAfterDoubleClick : public QStyledItemDelegate {
+public:
+    using QStyledItemDelegate::QStyledItemDelegate;
+    void doubleClicked(int row) {
+        m_row = row;
+        m_since.start();
+    }
+    QWidget* createEditor(QWidget* parent, const QStyleOptionViewItem& option,
+                          const QModelIndex& index) const override {
+        if (index.row() == m_row && m_since.isValid() &&
+            m_since.elapsed() < QApplication::doubleClickInterval() + 250)
+            return nullptr;
+        return QStyledItemDelegate::createEditor(parent, option, index);
+    }
+
+private:
+    int m_row = -1;
+    QElapsedTimer m_since;
+};
+
 }  // namespace
 
 ResultActions::ResultActions(QTableView* view, ResultModel* model, DiscOf discOf)
@@ -76,9 +101,13 @@ ResultActions::ResultActions(QTableView* view, ResultModel* model, DiscOf discOf
         updateActions();
         m_menu->popup(m_view->viewport()->mapToGlobal(at));
     });
-    connect(m_view, &QAbstractItemView::doubleClicked, this, [this](const QModelIndex& index) {
-        Application::runHandler([this, index] { openFolder(index.row()); });
-    });
+    auto* delegate = new NoEditAfterDoubleClick(m_view);
+    m_view->setItemDelegate(delegate);
+    connect(m_view, &QAbstractItemView::doubleClicked, this,
+            [this, delegate](const QModelIndex& index) {
+                delegate->doubleClicked(index.row());
+                Application::runHandler([this, index] { openFolder(index.row()); });
+            });
 }
 
 void ResultActions::updateActions() {
