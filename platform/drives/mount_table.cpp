@@ -7,6 +7,8 @@
 #include <charconv>
 #include <unordered_map>
 
+#include "platform/fs/file_io.h"
+
 namespace korvanex {
 
 namespace {
@@ -118,17 +120,7 @@ std::string readWholeFile(const std::string& path) {
         return {};
     }
     std::string text;
-    char buffer[8192];
-    for (;;) {
-        const ssize_t n = ::read(fd, buffer, sizeof buffer);
-        if (n < 0 && errno == EINTR) {
-            continue;
-        }
-        if (n <= 0) {
-            break;
-        }
-        text.append(buffer, static_cast<std::size_t>(n));
-    }
+    readAll(fd, text);  // a read error keeps what came before it
     ::close(fd);
     return text;
 }
