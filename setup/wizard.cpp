@@ -3,6 +3,7 @@
 #include "korvanex_version.h"
 
 #include <QCheckBox>
+#include <QFontMetrics>
 #include <QCloseEvent>
 #include <QFile>
 #include <QFrame>
@@ -18,6 +19,7 @@
 #include <QTextCursor>
 #include <QTextEdit>
 
+#include <algorithm>
 #include <cstdlib>
 #include <fstream>
 #include <iterator>
@@ -232,7 +234,7 @@ void TForm2::createPages() {
     folderCaption->setGeometry(12, 22, 241, 16);
     Label15 = new QLabel(GroupBox1);
     Label15->setObjectName("Label15");
-    Label15->setGeometry(12, 40, 241, 16);
+    Label15->setGeometry(12, 40, kSummaryLabelWidth, 16);
     Label15->setFont(pixelFont(11, /*bold=*/true));
     CheckBox4 = new QCheckBox(QStringLiteral("Programmgruppe einrichten"), GroupBox1);
     CheckBox4->setObjectName("CheckBox4");
@@ -361,6 +363,27 @@ void TForm2::errorBox(const QString& message) {
         activateWindow();
 }
 
+void TForm2::showSummaryFolder(const QString& text) {
+    // The stand-in font is wider than the one the label was made for: a text that does not fit
+    // is drawn narrower, down to half its width, and only what is still too wide
+    // widens the label within its group box. The text always shows whole, from its start.
+    QFont font = pixelFont(11, /*bold=*/true);
+    const int room = kSummaryLabelWidth;
+    const int natural = QFontMetrics(font).horizontalAdvance(text);
+    for (int stretch = 100; natural > room && stretch > 50;) {
+        stretch = std::max(50, std::min(stretch - 1, 100 * room / natural));
+        font.setStretch(stretch);
+        if (QFontMetrics(font).horizontalAdvance(text) <= room)
+            break;
+    }
+    Label15->setFont(font);
+    Label15->setText(text);
+    const int needed = QFontMetrics(font).horizontalAdvance(text) + 1;
+    const int widest = GroupBox1->width() - Label15->x() - 4;
+    Label15->resize(std::min(std::max(room, needed), widest), Label15->height());
+    Label15->setAlignment(Qt::AlignLeft | Qt::AlignVCenter);
+}
+
 std::string TForm2::groupCommandLine(const std::string& targetFolder) {
     // "korvanex.exe" names the installed Korvanex.exe by the case rule, unless the folder
     // holds a file of exactly that spelling (an old copy, a stray script): the rule would find
@@ -391,11 +414,7 @@ void TForm2::Button3Click() {
         Edit1->setText(
             text(resolveFolderText(bytes(Edit1->text()), driveRootOf(DriveComboBox1->drive()))));
         if (CreateDir(Edit1->text())) {
-            Label15->setText(summaryFolderText(Edit1->text()));
-            // Where the font is wider than the label, the end of the folder stays in view.
-            const bool fits =
-                Label15->fontMetrics().horizontalAdvance(Label15->text()) <= Label15->width();
-            Label15->setAlignment((fits ? Qt::AlignLeft : Qt::AlignRight) | Qt::AlignVCenter);
+            showSummaryFolder(summaryFolderText(Edit1->text()));
             CheckBox4->setChecked(CheckBox2->isChecked());
             showPage(Panel6);
             m_backdrop.LEDStart();

@@ -82,6 +82,8 @@ public:
     // "korvanex.exe", or the installed program's own name where that spelling names another
     // file there.
     static std::string groupCommandLine(const std::string& targetFolder);
+    // The summary label's width as designed.
+    static constexpr int kSummaryLabelWidth = 241;
 
 public slots:
     void Button1Click();
@@ -93,6 +95,9 @@ protected:
     void closeEvent(QCloseEvent* event) override;
 
 private:
+    // Shows `text` in the summary label, whole and from its start.
+    void showSummaryFolder(const QString& text);
+
     void FormCreate();
     void FormClose();
     void createPages();

@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <QCheckBox>
+#include <QFontMetrics>
 #include <QGroupBox>
 #include <QLabel>
 #include <QLineEdit>
@@ -271,6 +272,30 @@ TEST_F(WizardTest, TheGroupStartsTheInstalledProgramBesideAStrayLowerCaseName) {
     ASSERT_EQ(progman.commands.size(), 4u);
     EXPECT_EQ(progman.commands[2],
               "[AddItem(" + dir / "Ziel/Korvanex.exe" + ",Korvanex 1.5,,)]\r\n");
+}
+
+// The summary shows the rule's text whole and from its start, however wide the stand-in
+// font draws it.
+TEST_F(WizardTest, TheSummaryShowsTheFolderTextWhole) {
+    createWizard();
+    for (int i = 0; i < 3; ++i)
+        next();
+    for (const std::string last : {std::string("Korvanex"), std::string(40, 'W'),
+                                   std::string("Meine Programme/Werkzeuge/Katalogisierung/Korvanex"),
+                                   std::string(40, 'i')}) {
+        SCOPED_TRACE(last);
+        const QString folder = QString::fromStdString(dir / ("Ziele/" + last));
+        wizard->Edit1->setText(folder);
+        next();
+        ASSERT_EQ(state().page, "Panel6");
+        const QLabel* label = wizard->Label15;
+        EXPECT_EQ(label->text(), TForm2::summaryFolderText(folder));
+        EXPECT_TRUE(label->alignment() & Qt::AlignLeft);
+        EXPECT_LE(QFontMetrics(label->font()).horizontalAdvance(label->text()), label->width());
+        EXPECT_LE(label->x() + label->width(), wizard->GroupBox1->width());
+        EXPECT_TRUE(label->font().bold());
+        back();
+    }
 }
 
 TEST_F(WizardTest, AFailedGroupIsReportedAndTheInstallationGoesOn) {
