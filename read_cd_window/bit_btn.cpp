@@ -1,8 +1,11 @@
 #include "read_cd_window/bit_btn.h"
 
+#include <QFontMetrics>
 #include <QKeyEvent>
 #include <QStyleOptionButton>
 #include <QStylePainter>
+
+#include <algorithm>
 
 namespace korvanex {
 
@@ -25,6 +28,21 @@ void BitBtn::setGlyph(const QPixmap& normal, const QPixmap& greyed) {
     m_normal = normal;
     m_greyed = greyed;
     update();
+}
+
+QFont BitBtn::captionFont() const {
+    QFont font = this->font();
+    QString plain = text();
+    plain.remove(QLatin1Char('&'));
+    const int room = captionRoom();
+    const int natural = QFontMetrics(font).horizontalAdvance(plain);
+    for (int stretch = 100; natural > room && stretch > 75;) {
+        stretch = std::max(75, std::min(stretch - 1, 100 * room / natural));
+        font.setStretch(stretch);
+        if (QFontMetrics(font).horizontalAdvance(plain) <= room)
+            break;
+    }
+    return font;
 }
 
 void BitBtn::paintEvent(QPaintEvent*) {
@@ -50,10 +68,12 @@ void BitBtn::paintEvent(QPaintEvent*) {
     if (!glyph.isNull()) {
         painter.drawPixmap((width() - glyphWidth) / 2, top, glyph);
     }
-    const QRect textRect(0, top + glyphHeight + gap, width(), metrics.height());
+    const QRect textRect(kCaptionMargin, top + glyphHeight + gap, captionRoom(), metrics.height());
     option.text = caption;
+    painter.setFont(captionFont());
     painter.drawItemText(textRect, Qt::AlignHCenter | Qt::TextShowMnemonic, option.palette,
                          isEnabled(), caption, QPalette::ButtonText);
+    painter.setFont(font());
     if (hasFocus()) {
         QStyleOptionFocusRect focus;
         focus.initFrom(this);

@@ -19,6 +19,14 @@ public:
     void setGlyphName(const QString& name) { m_glyphName = name; }
     QString glyphName() const { return m_glyphName; }
 
+    // The font the caption is drawn in: the button's own, narrowed where the caption would
+    // otherwise run over the button's frame (the stand-in font is wider than the one the
+    // button was made for), down to three quarters of its width.
+    QFont captionFont() const;
+    // Room the caption has between the frame's sides.
+    int captionRoom() const { return width() - 2 * kCaptionMargin; }
+    static constexpr int kCaptionMargin = 4;
+
 protected:
     void paintEvent(QPaintEvent* event) override;
     void keyPressEvent(QKeyEvent* event) override;

@@ -24,6 +24,7 @@
 #include "platform/ui/application.h"
 #include "platform/ui/dialogs.h"
 #include "platform/ui/event_pump.h"
+#include "platform/ui/item_hints.h"
 #include "platform/ui/text_codec.h"
 #include "read_cd_window/bit_btn.h"
 #include "read_cd_window/catalogue_name.h"
@@ -233,6 +234,7 @@ void TArchiveCD::buildControls() {
     TreeView1->setIndentation(19);
     TreeView1->setIconSize(QSize(16, 15));
     TreeView1->setColumnCount(1);
+    ItemHints::install(TreeView1);  // a cut folder name shows whole in the status line
 
     Panel5 = panel(Panel1, "Panel5");
     Panel5->setGeometry(249, 8, 313, 106);
@@ -424,8 +426,7 @@ void TArchiveCD::scanDisc() {
     m_state.currentNode = kNoNode;
     m_state.zipOption = SpeedButton1->isChecked();
     // The search window's options page keeps this switch in the register; read at every scan.
-    m_state.archivesOption =
-        ArchiveRegister(settingsFilePath()).ReadOtherArchivesEnabled();
+    m_state.archivesOption = ArchiveRegister(settingsFilePath()).ReadOtherArchivesEnabled();
 
     // The drive the list showed, at its root of this moment; when it is gone, whatever holds
     // its letter now is another drive, and the letter is read as a drive without a medium.
@@ -434,8 +435,7 @@ void TArchiveCD::scanDisc() {
     const std::optional<Drive> found = driveTable().drive(drive[0]);
     const bool same = listed && found && isSameDrive(*listed, *found);
     const std::string root = same ? found->root : std::string();
-    m_scannedVolume = !root.empty() ? VolumeIdentity{found->label, found->uuid}
-                                    : VolumeIdentity{};
+    m_scannedVolume = !root.empty() ? VolumeIdentity{found->label, found->uuid} : VolumeIdentity{};
     PosixFolderEnumerator folders;
     DriveScanner scanner(m_state, *m_host, folders);
     auto endOfScan = [this, &focused] {

@@ -8,6 +8,7 @@
 #include "platform/fs/file_system.h"
 #include "platform/ui/application.h"
 #include "platform/ui/dialogs.h"
+#include "platform/ui/item_hints.h"
 #include "platform/ui/text_codec.h"
 #include "platform/ui/text_editor.h"
 #include "register/archive_register.h"
@@ -72,21 +73,13 @@ QFont windowFont(bool bold = false) {
     return font;
 }
 
-// A switch shows its glyph in colour while down and faded to grey while up, so its state
-// reads at a glance.
+// A switch shows its glyph in colour in both states: its state reads from the button being
+// down or up, and a greyed glyph would make the switch look disabled while it is off.
 QIcon switchIcon(const QString& glyph) {
-    const QPixmap on(glyph);
-    QImage off = on.toImage().convertToFormat(QImage::Format_ARGB32);
-    for (int y = 0; y < off.height(); ++y) {
-        auto* line = reinterpret_cast<QRgb*>(off.scanLine(y));
-        for (int x = 0; x < off.width(); ++x) {
-            const int grey = 96 + qGray(line[x]) / 2;
-            line[x] = qRgba(grey, grey, grey, qAlpha(line[x]) * 11 / 20);
-        }
-    }
+    const QPixmap picture(glyph);
     QIcon icon;
-    icon.addPixmap(on, QIcon::Normal, QIcon::On);
-    icon.addPixmap(QPixmap::fromImage(off), QIcon::Normal, QIcon::Off);
+    icon.addPixmap(picture, QIcon::Normal, QIcon::On);
+    icon.addPixmap(picture, QIcon::Normal, QIcon::Off);
     return icon;
 }
 
@@ -334,6 +327,7 @@ void TSearchForm::createControls() {
     m_results = new ResultModel(this);
     ListView1 = named(new QTableView(central), "ListView1");
     ListView1->setModel(m_results);
+    ItemHints::install(ListView1);  // a cut name or folder shows whole in the status line
     ListView1->setGeometry(8, 200, 449, 177);
     // A list in report view: one line per row, no grid, no row numbers, whole rows selected.
     ListView1->setShowGrid(false);

@@ -3,9 +3,9 @@
 #include "korvanex_version.h"
 
 #include <QCheckBox>
-#include <QFontMetrics>
 #include <QCloseEvent>
 #include <QFile>
+#include <QFontMetrics>
 #include <QFrame>
 #include <QGroupBox>
 #include <QGuiApplication>

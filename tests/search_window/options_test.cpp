@@ -49,6 +49,27 @@ TEST_F(OptionsPage, SoundsOffInTheRegisterShowsTheSwitchUpAndAClickTurnsThemOn) 
     EXPECT_EQ(sound.events, (std::vector<std::string>{"load", "open", "stop"}));
 }
 
+// Off, a switch is up with its glyph in colour as when on: a grey glyph reads as disabled.
+TEST_F(OptionsPage, ASwitchThatIsOffKeepsItsColours) {
+    TSearchForm& w = openWindow();
+    for (QToolButton* button : {w.SpeedButton2, w.SpeedButton3}) {
+        SCOPED_TRACE(button->objectName().toStdString());
+        button->setChecked(false);
+        ASSERT_TRUE(button->isEnabled());
+        const QImage off =
+            button->icon().pixmap(button->iconSize(), QIcon::Normal, QIcon::Off).toImage();
+        const QImage on =
+            button->icon().pixmap(button->iconSize(), QIcon::Normal, QIcon::On).toImage();
+        int coloured = 0;
+        for (int y = 0; y < off.height(); ++y)
+            for (int x = 0; x < off.width(); ++x)
+                coloured +=
+                    QColor(off.pixel(x, y)).hsvSaturation() > 60 && qAlpha(off.pixel(x, y)) > 128;
+        EXPECT_GT(coloured, 20);
+        EXPECT_EQ(off, on);
+    }
+}
+
 TEST_F(OptionsPage, SecondClickStoresOffAndKeepsTheLoadedClips) {
     registerCatalogues({"Eins"}, kSmallDisc, "[Sounds]\r\nEnabled=0");
     TSearchForm& w = openWindow();

@@ -7,6 +7,7 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QListWidget>
+#include <QMouseEvent>
 #include <QPushButton>
 #include <QTabWidget>
 #include <QTableView>
@@ -176,6 +177,27 @@ TEST_F(SearchRun, TypedUmlautsFindNamesInBothEncodings) {
     ASSERT_EQ(rows.size(), 2u);
     EXPECT_EQ(rows[0][0], QStringLiteral("café_1252.txt"));
     EXPECT_EQ(rows[1][0], QStringLiteral("café_utf8.txt"));
+}
+
+// A name the column cuts shows whole in the status line while the pointer rests on it; on a
+// row shown whole the line shows the count again.
+TEST_F(SearchRun, ACutNameShowsWholeInTheStatusLine) {
+    const std::string longName = "ein_sehr_langer_dateiname_der_nicht_in_die_spalte_passt.txt";
+    registerCatalogues({"Eins"}, {{0x02, "D:\\"}, {0x01, longName}, {0x01, "kurz.txt"}});
+    TSearchForm& w = openWindow();
+    w.ComboBox1->setEditText("*.txt");
+    w.BitBtn1Click();
+    ASSERT_EQ(w.ListView1->model()->rowCount(), 2);
+    QWidget* viewport = w.ListView1->viewport();
+    auto rest = [&](int row) {
+        const QPoint at = w.ListView1->visualRect(w.ListView1->model()->index(row, 0)).center();
+        QMouseEvent move(QEvent::MouseMove, QPointF(at), QPointF(viewport->mapToGlobal(at)),
+                         Qt::NoButton, Qt::NoButton, Qt::NoModifier);
+        QApplication::sendEvent(viewport, &move);
+        return w.statusText(1);
+    };
+    EXPECT_EQ(rest(0), QString::fromStdString(longName));
+    EXPECT_EQ(rest(1), QStringLiteral("2 Datei(en) gefunden"));
 }
 
 TEST_F(SearchRun, HistoryKeepsEveryNonEmptyPatternWithRepeats) {

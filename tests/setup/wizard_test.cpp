@@ -280,9 +280,10 @@ TEST_F(WizardTest, TheSummaryShowsTheFolderTextWhole) {
     createWizard();
     for (int i = 0; i < 3; ++i)
         next();
-    for (const std::string last : {std::string("Korvanex"), std::string(40, 'W'),
-                                   std::string("Meine Programme/Werkzeuge/Katalogisierung/Korvanex"),
-                                   std::string(40, 'i')}) {
+    for (const std::string last :
+         {std::string("Korvanex"), std::string(40, 'W'),
+          std::string("Meine Programme/Werkzeuge/Katalogisierung/Korvanex"),
+          std::string(40, 'i')}) {
         SCOPED_TRACE(last);
         const QString folder = QString::fromStdString(dir / ("Ziele/" + last));
         wizard->Edit1->setText(folder);
