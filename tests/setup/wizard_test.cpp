@@ -280,7 +280,7 @@ TEST_F(WizardTest, TheSummaryShowsTheFolderTextWhole) {
     createWizard();
     for (int i = 0; i < 3; ++i)
         next();
-    for (const std::string last :
+    for (const std::string& last :
          {std::string("Korvanex"), std::string(40, 'W'),
           std::string("Meine Programme/Werkzeuge/Katalogisierung/Korvanex"),
           std::string(40, 'i')}) {
