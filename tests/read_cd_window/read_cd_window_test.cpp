@@ -165,6 +165,22 @@ TEST_F(ReadCdWindowTest, SavingFillsTheLowestFreeEntryNumber) {
     EXPECT_EQ(entries[1].Description, "MYDISC");
 }
 
+TEST_F(ReadCdWindowTest, SavingRegistersTheIdentityOfTheDiscThatWasRead) {
+    discWithFiles();
+    std::vector<Drive> drives = m_drives.drives();
+    drives.back().uuid = "2026-12-24-10-19-28-00";
+    m_drives.set(drives);
+    open();
+    scanToSaveMode();
+    // Typing another description changes the entry's name, not the disc it stands for.
+    window().Edit1->setText(QStringLiteral("Urlaub"));
+    click(window().BitBtn1);
+    const std::vector<RegisterEntry> entries = registered();
+    ASSERT_EQ(entries.size(), 1u);
+    EXPECT_EQ(entries[0].Description, "Urlaub");
+    EXPECT_EQ(entries[0].Volume, (VolumeIdentity{"MyDisc", "2026-12-24-10-19-28-00"}));
+}
+
 TEST_F(ReadCdWindowTest, DiscWithFoldersButNoFileStaysInReadMode) {
     setDiscs({{'D', "disc", "Leer"}});
     m_dir.mkdir("disc/EINS/ZWEI");
