@@ -39,7 +39,7 @@ struct CatalogueListRequest {
     bool searchInZip = true;  // the ZIP switch: members are searched, ZIP lines set archives
     // Where a registered path is opened (saved paths are upper-cased, so callers resolve the
     // letter case); the path itself when empty.
-    std::function<std::string(const std::string&)> locate;
+    std::function<std::string(const std::string&)> locate = {};
 };
 
 // Searches every catalogue of the list in its order with the catalogue reader (SearchCatalogue)

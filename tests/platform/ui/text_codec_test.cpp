@@ -20,6 +20,7 @@ TEST(DisplayText, ValidUtf8AsUtf8AndEverythingElseAsWindows1252) {
         {"cut utf8 sequence", "a\xc3", QString::fromUtf8("aÃ")},
         {"overlong utf8 is not utf8", "\xc0\xaf", QString::fromUtf8("À¯")},
         {"unassigned cp1252 byte", "\x81", QString(QChar(0x81))},
+        {"surrogate in utf8 form is not utf8", "\xed\xa0\x80", QString::fromUtf8("í\xc2\xa0€")},
     };
     for (const Row& row : rows)
         EXPECT_EQ(displayText(row.bytes), row.shown) << row.name;
