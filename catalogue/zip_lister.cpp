@@ -10,6 +10,7 @@
 #include <cstring>
 
 #include "catalogue/format.h"
+#include "platform/fs/file_io.h"
 #include "platform/text/ascii_case.h"
 
 namespace korvanex {
@@ -74,15 +75,8 @@ public:
 
     // Opens a regular file for reading. Others may go on reading it; nothing locks it.
     bool open(const std::string& path) {
-        // O_NONBLOCK: a FIFO named like an archive must not hang the scan in open().
-        m_fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NOCTTY | O_NONBLOCK);
-        if (m_fd < 0)
-            return false;
-        struct stat st {};
-        if (::fstat(m_fd, &st) != 0 || !S_ISREG(st.st_mode))
-            return false;
-        m_size = static_cast<std::int64_t>(st.st_size);
-        return true;
+        m_fd = openRegularFile(path, m_size);
+        return m_fd >= 0;
     }
 
     std::int64_t size() const { return m_size; }

@@ -68,6 +68,21 @@ bool writeAll(int fd, std::string_view bytes) {
     return true;
 }
 
+int openRegularFile(const std::string& path, std::int64_t& size) {
+    const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NOCTTY | O_NONBLOCK);
+    if (fd < 0)
+        return -1;
+    struct stat st {};
+    if (::fstat(fd, &st) != 0 || !S_ISREG(st.st_mode)) {
+        const int error = errno;
+        ::close(fd);
+        errno = S_ISREG(st.st_mode) ? error : EINVAL;
+        return -1;
+    }
+    size = static_cast<std::int64_t>(st.st_size);
+    return fd;
+}
+
 bool readAll(int fd, std::string& out, std::size_t limit) {
     char buffer[16384];
     std::size_t total = 0;

@@ -3,6 +3,7 @@
 #include <sys/types.h>
 
 #include <cstddef>
+#include <cstdint>
 #include <string>
 #include <string_view>
 
@@ -16,6 +17,12 @@ bool writeAll(int fd, std::string_view bytes);
 // Returns false when a read fails (errno tells why); what was read so far stays in `out`.
 // More than `limit` bytes also fail, with errno EFBIG, before `out` grows past the limit.
 bool readAll(int fd, std::string& out, std::size_t limit = static_cast<std::size_t>(-1));
+
+// Opens the regular file at `path` for reading, without blocking: a FIFO or device in its place
+// must not hang the caller in open(). Returns the descriptor (the caller closes it) and sets
+// `size` to the file's length; returns -1 with errno set when it cannot be opened, or with
+// errno EINVAL when `path` names something other than a regular file.
+int openRegularFile(const std::string& path, std::int64_t& size);
 
 // Replaces the file at `target` by `bytes` so that the path names either the old or the new
 // contents, whole, at every moment: writes a temporary file target + ".XXXXXX" in the same
