@@ -5,7 +5,7 @@
 #include <set>
 #include <sstream>
 
-#include "cli_runner.h"
+#include "support/cli_runner.h"
 #include "support/child_process.h"
 
 namespace korvanex::clitest {

@@ -7,7 +7,7 @@
 #include <csignal>
 #include <thread>
 
-#include "cli_runner.h"
+#include "support/cli_runner.h"
 
 namespace korvanex::clitest {
 namespace {

@@ -14,7 +14,7 @@
 
 #include "support/child_process.h"
 #include "support/temp_dir.h"
-#include "tests/cli/cli_runner.h"
+#include "support/cli_runner.h"
 
 namespace korvanex::testing {
 namespace {
