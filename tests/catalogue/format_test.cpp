@@ -2,10 +2,8 @@
 
 #include <errno.h>
 #include <gtest/gtest.h>
-#include <signal.h>
 #include <stdlib.h>
 #include <string.h>
-#include <sys/resource.h>
 #include <unistd.h>
 
 #include <filesystem>
@@ -13,8 +11,12 @@
 #include <iterator>
 #include <string>
 
+#include "support/file_size_limit.h"
+
 namespace korvanex {
 namespace {
+
+using testing::FileSizeLimit;
 
 using namespace std::string_literals;
 
@@ -113,20 +115,16 @@ TEST_F(WriterTest, WriteFailureThrowsAndKeepsWhatWasWritten) {
     for (int i = 0; i < 1000; ++i)
         lines.push_back(MakeLine(kFileLine, std::string(100, 'a')));
 
-    rlimit saved{};
-    ASSERT_EQ(getrlimit(RLIMIT_FSIZE, &saved), 0);
-    rlimit small = saved;
-    small.rlim_cur = 4096;
-    const auto oldHandler = signal(SIGXFSZ, SIG_IGN);
-    ASSERT_EQ(setrlimit(RLIMIT_FSIZE, &small), 0);
     std::string message;
-    try {
-        writer.writeLinesAndClose(lines);
-    } catch (const CatalogueError& e) {
-        message = e.what();
+    {
+        const FileSizeLimit limit(4096);
+        ASSERT_TRUE(limit.armed());
+        try {
+            writer.writeLinesAndClose(lines);
+        } catch (const CatalogueError& e) {
+            message = e.what();
+        }
     }
-    setrlimit(RLIMIT_FSIZE, &saved);
-    signal(SIGXFSZ, oldHandler);
 
     EXPECT_EQ(message, SystemErrorText(EFBIG));
     EXPECT_EQ(std::filesystem::file_size(path), 4096u);

@@ -1,19 +1,19 @@
 #include "catalogue/new_catalogue.h"
 
-#include <signal.h>
-#include <sys/resource.h>
 
 #include <cerrno>
 #include <filesystem>
 
 #include <gtest/gtest.h>
 
+#include "support/file_size_limit.h"
 #include "support/temp_dir.h"
 
 namespace korvanex {
 namespace {
 
 using testing::fileExists;
+using testing::FileSizeLimit;
 using testing::readFile;
 using testing::TempDir;
 
@@ -60,20 +60,16 @@ TEST(NewCatalogueFile, AFailedWriteRemovesTheFile) {
     NewCatalogueFile catalogue;
     ASSERT_EQ(catalogue.create(dir / "VOLL.qmv"), 0);
 
-    rlimit saved{};
-    ASSERT_EQ(getrlimit(RLIMIT_FSIZE, &saved), 0);
-    rlimit small = saved;
-    small.rlim_cur = 4096;
-    const auto oldHandler = signal(SIGXFSZ, SIG_IGN);
-    ASSERT_EQ(setrlimit(RLIMIT_FSIZE, &small), 0);
     std::string message;
-    try {
-        catalogue.write(lines);
-    } catch (const CatalogueError& e) {
-        message = e.what();
+    {
+        const FileSizeLimit limit(4096);
+        ASSERT_TRUE(limit.armed());
+        try {
+            catalogue.write(lines);
+        } catch (const CatalogueError& e) {
+            message = e.what();
+        }
     }
-    setrlimit(RLIMIT_FSIZE, &saved);
-    signal(SIGXFSZ, oldHandler);
 
     EXPECT_EQ(message, SystemErrorText(EFBIG));
     EXPECT_FALSE(fileExists(dir / "VOLL.qmv"));

@@ -1,11 +1,8 @@
-#include <sys/resource.h>
-
 #include <QLabel>
 #include <QStatusBar>
 #include <QTimer>
 #include <QToolButton>
 
-#include <csignal>
 #include <filesystem>
 
 #include "catalogue/format.h"
@@ -13,6 +10,7 @@
 #include "platform/text/ascii_case.h"
 #include "read_cd_fixture.h"
 #include "read_cd_window/drive_combo_box.h"
+#include "support/file_size_limit.h"
 #include "support/fuse_mount.h"
 
 namespace korvanex {
@@ -387,15 +385,12 @@ TEST_F(ReadCdWindowTest, FailedWriteShowsTheSystemErrorRemovesTheFileAndRegister
     open();
     scanToSaveMode();
     // A file-size limit makes the write fail after a few bytes, as a full disk would.
-    std::signal(SIGXFSZ, SIG_IGN);
-    rlimit saved{};
-    ASSERT_EQ(getrlimit(RLIMIT_FSIZE, &saved), 0);
-    rlimit tiny = saved;
-    tiny.rlim_cur = 8;
-    ASSERT_EQ(setrlimit(RLIMIT_FSIZE, &tiny), 0);
-    m_dialogs.boxAnswers = {BoxButton::Ok};
-    click(window().BitBtn1);
-    setrlimit(RLIMIT_FSIZE, &saved);
+    {
+        const testing::FileSizeLimit limit(8);
+        ASSERT_TRUE(limit.armed());
+        m_dialogs.boxAnswers = {BoxButton::Ok};
+        click(window().BitBtn1);
+    }
 
     ASSERT_EQ(m_dialogs.boxes.size(), 1u);
     EXPECT_EQ(m_dialogs.boxes[0].caption, "Korvanex 1.0");
