@@ -6,6 +6,7 @@
 #include <QComboBox>
 #include <QElapsedTimer>
 #include <QListWidget>
+#include <QScopeGuard>
 #include <QTest>
 #include <QTimer>
 #include <QTableView>
@@ -109,7 +110,10 @@ TEST(ReadCdEndToEnd, MountScanSaveUnmountAndSearch) {
     setProgramFolderForTesting(program);
     testing::ScriptedDialogs dialogs;  // no box may open on this road
     setDialogs(&dialogs);
-    setDriveTable(nullptr);
+    // Only this test's mounts are drives, so that another test's image is never read as ours.
+    testing::DrivesBelow drives(dir.path());
+    setDriveTable(&drives);
+    const auto restoreDrives = qScopeGuard([] { setDriveTable(nullptr); });
 
     dir.write("src/README.TXT", "liesmich");
     dir.write("src/DATEN/KATALOG.PDF", "%PDF");

@@ -19,6 +19,7 @@
 #include <QListWidget>
 #include <QObject>
 #include <QPushButton>
+#include <QScopeGuard>
 #include <QStringList>
 #include <QTableView>
 #include <QTest>
@@ -43,6 +44,7 @@
 #include "search_window/insert_disc_box.h"
 #include "search_window/result_actions.h"
 #include "search_window/search_form.h"
+#include "support/drives_below.h"
 #include "support/fuse_mount.h"
 #include "support/scripted_dialogs.h"
 #include "support/temp_dir.h"
@@ -168,7 +170,11 @@ TEST(OpenFolderEndToEnd, ReadSearchShowThenAskForTheDiscAndShowItWhereItIsMounte
     setProgramFolderForTesting(program);
     testing::ScriptedDialogs dialogs;  // no box of the dialogs may open on this road
     setDialogs(&dialogs);
-    setDriveTable(nullptr);
+    // Only this run's mounts are drives: another test's image arriving meanwhile is no media
+    // change of this road.
+    testing::DrivesBelow drives(dir.path());
+    setDriveTable(&drives);
+    const auto restoreDrives = qScopeGuard([] { setDriveTable(nullptr); });
     setFileManager(nullptr);
 
     // A label of this run only, so that another test's image is never taken for it.
@@ -208,6 +214,9 @@ TEST(OpenFolderEndToEnd, ReadSearchShowThenAskForTheDiscAndShowItWhereItIsMounte
             }
             return !entry.isEmpty() && entryIndex(*window.DriveComboBox1, entry) >= 0;
         });
+        // The watcher's own look at the mount, as it comes before a user starts typing: its
+        // arrival must not replace the description typed below.
+        watcher.checkDrives();
         const int index = entryIndex(*window.DriveComboBox1, entry);
         if (index >= 0) {
             for (int attempt = 0; attempt < 2 && window.DriveComboBox1->text() != entry;
