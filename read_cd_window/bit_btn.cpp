@@ -5,7 +5,7 @@
 #include <QStyleOptionButton>
 #include <QStylePainter>
 
-#include <algorithm>
+#include "platform/ui/fitting_font.h"
 
 namespace korvanex {
 
@@ -31,18 +31,9 @@ void BitBtn::setGlyph(const QPixmap& normal, const QPixmap& greyed) {
 }
 
 QFont BitBtn::captionFont() const {
-    QFont font = this->font();
     QString plain = text();
     plain.remove(QLatin1Char('&'));
-    const int room = captionRoom();
-    const int natural = QFontMetrics(font).horizontalAdvance(plain);
-    for (int stretch = 100; natural > room && stretch > 75;) {
-        stretch = std::max(75, std::min(stretch - 1, 100 * room / natural));
-        font.setStretch(stretch);
-        if (QFontMetrics(font).horizontalAdvance(plain) <= room)
-            break;
-    }
-    return font;
+    return fontFitting(font(), plain, captionRoom(), /*minimumStretch=*/75);
 }
 
 void BitBtn::paintEvent(QPaintEvent*) {

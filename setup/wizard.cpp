@@ -30,6 +30,7 @@
 #include "platform/fs/file_system.h"
 #include "platform/fs/program_folder.h"
 #include "platform/ui/dialogs.h"
+#include "platform/ui/fitting_font.h"
 #include "platform/ui/text_codec.h"
 #include "setup/backdrop.h"
 #include "setup/folder_controls.h"
@@ -367,15 +368,8 @@ void TForm2::showSummaryFolder(const QString& text) {
     // The stand-in font is wider than the one the label was made for: a text that does not fit
     // is drawn narrower, down to half its width, and only what is still too wide
     // widens the label within its group box. The text always shows whole, from its start.
-    QFont font = pixelFont(11, /*bold=*/true);
     const int room = kSummaryLabelWidth;
-    const int natural = QFontMetrics(font).horizontalAdvance(text);
-    for (int stretch = 100; natural > room && stretch > 50;) {
-        stretch = std::max(50, std::min(stretch - 1, 100 * room / natural));
-        font.setStretch(stretch);
-        if (QFontMetrics(font).horizontalAdvance(text) <= room)
-            break;
-    }
+    const QFont font = fontFitting(pixelFont(11, /*bold=*/true), text, room, /*minimumStretch=*/50);
     Label15->setFont(font);
     Label15->setText(text);
     const int needed = QFontMetrics(font).horizontalAdvance(text) + 1;
