@@ -13,7 +13,6 @@
 #include <QTableView>
 
 #include <errno.h>
-#include <sys/stat.h>
 
 #include <algorithm>
 #include <stdexcept>
@@ -22,6 +21,7 @@
 #include "catalogue/format.h"
 #include "platform/fs/case_path.h"
 #include "platform/fs/file_io.h"
+#include "platform/fs/file_system.h"
 #include "platform/ui/application.h"
 #include "platform/ui/dialogs.h"
 #include "platform/ui/text_codec.h"
@@ -41,11 +41,6 @@ std::string withCsvExtension(std::string path) {
     if (dot == std::string::npos || (slash != std::string::npos && dot < slash))
         path += ".csv";
     return path;
-}
-
-bool exists(const std::string& path) {
-    struct stat st {};
-    return ::lstat(path.c_str(), &st) == 0;
 }
 
 // The list's cells stay editable in place, but a double click opens the folder only: the
@@ -198,7 +193,7 @@ void ResultActions::saveResultList() {
         return;
     std::string path = withCsvExtension(QFile::encodeName(*chosen).toStdString());
     path = resolvePathCase(path);
-    if (exists(path) &&
+    if (exactPathExists(path) &&
         dialogs().messageBox(m_view->window(), QStringLiteral("Bestätigen"),
                              QStringLiteral("Die Datei ") + displayText(path) +
                                  QStringLiteral(" ist schon vorhanden. Soll sie ersetzt werden?"),

@@ -27,6 +27,11 @@ bool pathExists(const std::string& path) {
     return ::lstat(resolvePathCase(path).c_str(), &st) == 0;
 }
 
+bool exactPathExists(const std::string& path) {
+    struct stat st {};
+    return ::lstat(path.c_str(), &st) == 0;
+}
+
 bool removeFile(const std::string& path) {
     return ::unlink(resolvePathCase(path).c_str()) == 0;
 }

@@ -17,6 +17,10 @@ FileKind fileKind(const std::string& path);
 // True when anything is at `path`, a link that leads nowhere included.
 bool pathExists(const std::string& path);
 
+// True when anything is at `path` spelled exactly so, without resolving letter case: for files
+// the caller writes under exactly that name (a file in another case is a different file then).
+bool exactPathExists(const std::string& path);
+
 // Removes the file (or link) at `path`. Returns false when that fails; errno tells why.
 bool removeFile(const std::string& path);
 
