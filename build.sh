@@ -42,6 +42,7 @@ test)
     configure build-test -DCMAKE_BUILD_TYPE=Debug -DKORVANEX_SANITIZE=ON -DKORVANEX_TESTS=ON
     export ASAN_OPTIONS=detect_leaks=0:abort_on_error=1 UBSAN_OPTIONS=print_stacktrace=1
     status=0
+    scripts/check_format.sh || status=1
     ctest --test-dir build-test --output-on-failure -j "$jobs" || status=$?
     scripts/skipped_tests.sh build-test
     # A short smoke run of every fuzz target, where clang is there to build them.

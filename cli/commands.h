@@ -34,7 +34,7 @@ void printRow(const std::string& first, const std::string& second, const std::st
 
 struct ScanOptions {
     bool zip = false;
-    bool archives = false;  // also 7z, RAR, CAB, LZH, TAR and *.zip; only together with zip
+    bool archives = false;     // also 7z, RAR, CAB, LZH, TAR and *.zip; only together with zip
     std::string drive = "D:";  // letter and colon, upper case
     std::string folder;
     std::string catalog;
@@ -44,7 +44,7 @@ int runScan(const ScanOptions& options);
 
 struct SearchOptions {
     bool zip = true;
-    bool csv = false;  // the hits as CSV with a caption row, as the search window saves them
+    bool csv = false;      // the hits as CSV with a caption row, as the search window saves them
     std::string settings;  // register used when no catalogue is given
     std::string pattern;
     std::vector<std::string> catalogs;

@@ -35,7 +35,8 @@ constexpr const char* kUsage =
     "         gibt sie als CSV-Datei (UTF-8, mit Spaltenüberschriften) für Tabellen aus.\n"
     "match    prüft, ob NAME auf MUSTER passt (Rückgabewert 0) oder nicht (1).\n"
     "register zeigt und ändert das Archivregister (Vorgabe: CDArchiv.ini im Programmordner,\n"
-    "         ist dieser schreibgeschützt in ~/.local/share/Korvanex bzw. $XDG_DATA_HOME/Korvanex).\n"
+    "         ist dieser schreibgeschützt in ~/.local/share/Korvanex bzw. "
+    "$XDG_DATA_HOME/Korvanex).\n"
     "\n"
     "Ein Argument \"--\" beendet die Optionen.\n";
 

@@ -7,9 +7,9 @@
 #include "platform/ui/sound.h"
 #include "platform/ui/text_editor.h"
 #include "read_cd_window/read_cd_form.h"
-#include "search_window/search_form.h"
 #include "search_window/about_box.h"
 #include "search_window/dialog_sounds.h"
+#include "search_window/search_form.h"
 
 #include <QIcon>
 

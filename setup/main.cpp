@@ -1,9 +1,9 @@
 // The installer: the backdrop first, as the main window, then the wizard in front of it.
 #include <QGuiApplication>
 #include <QIcon>
-#include <QWindow>
 #include <QPointer>
 #include <QSocketNotifier>
+#include <QWindow>
 
 #include <sys/socket.h>
 #include <unistd.h>

@@ -32,7 +32,7 @@ struct Drive {
     // The mount that holds the medium (its mount id); another value at the same drive is
     // another medium. 0 when no medium is mounted or the table does not say.
     int mountId = 0;
-    std::string uuid = {};    // the medium's file system UUID where libblkid reads one
+    std::string uuid = {};  // the medium's file system UUID where libblkid reads one
 };
 
 // True when `a` and `b` are the same drive of the same letter (its medium may differ).

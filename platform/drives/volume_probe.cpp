@@ -17,7 +17,8 @@ std::optional<VolumeInfo> probeVolume(const std::string& path) {
         return std::nullopt;
     }
     blkid_probe_enable_superblocks(probe, 1);
-    blkid_probe_set_superblocks_flags(probe, BLKID_SUBLKS_LABEL | BLKID_SUBLKS_TYPE | BLKID_SUBLKS_UUID);
+    blkid_probe_set_superblocks_flags(probe,
+                                      BLKID_SUBLKS_LABEL | BLKID_SUBLKS_TYPE | BLKID_SUBLKS_UUID);
     std::optional<VolumeInfo> info;
     if (blkid_do_safeprobe(probe) == 0) {
         info.emplace();

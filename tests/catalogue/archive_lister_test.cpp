@@ -109,7 +109,7 @@ struct ArchiveCase {
     Listing listing;
     Spoil spoil = Spoil::None;
     std::int64_t spoilAt = 0;  // Truncate: bytes kept; Damage: offset (negative: from the end)
-    int members = -1;   // -1: everything the tool lists; otherwise the first n of it, 0 a file line
+    int members = -1;  // -1: everything the tool lists; otherwise the first n of it, 0 a file line
     std::string bytes = {};  // written as the archive instead of running `make` when not empty
 };
 void PrintTo(const ArchiveCase& c, std::ostream* os) {

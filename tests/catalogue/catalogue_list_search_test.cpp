@@ -94,16 +94,15 @@ TEST_F(CatalogueListSearchTest, SearchesEachCatalogueInOrder) {
     const std::size_t started =
         SearchCatalogueList({{a, "Eins"}, {missing, "Zwei"}, {c, "Drei"}}, {"*.txt"}, sink);
     EXPECT_EQ(started, 3u);
-    EXPECT_EQ(sink.log,
-              (std::vector<std::string>{
-                  "start 0 Eins",
-                  "row 0 eins.txt|D:\\",
-                  "row 0 bilder/zwei.txt|D:\\DATEN\\paket.zip",  // member: archive path
-                  "start 1 Zwei",
-                  "error Konnte " + missing + " nicht öffnen!",
-                  "start 2 Drei",
-                  "row 2 vier.txt|E:\\",
-              }));
+    EXPECT_EQ(sink.log, (std::vector<std::string>{
+                            "start 0 Eins",
+                            "row 0 eins.txt|D:\\",
+                            "row 0 bilder/zwei.txt|D:\\DATEN\\paket.zip",  // member: archive path
+                            "start 1 Zwei",
+                            "error Konnte " + missing + " nicht öffnen!",
+                            "start 2 Drei",
+                            "row 2 vier.txt|E:\\",
+                        }));
 }
 
 TEST_F(CatalogueListSearchTest, ZipSwitchOffPassesMembersOver) {

@@ -1,6 +1,5 @@
 #include "catalogue/new_catalogue.h"
 
-
 #include <cerrno>
 #include <filesystem>
 

@@ -116,8 +116,8 @@ TEST_F(WorkedExampleTest, MountedImage) {
     if (::access("/dev/fuse", R_OK | W_OK) != 0)
         GTEST_SKIP() << "no usable /dev/fuse: images cannot be mounted here";
     TempDir image;
-    runIn(image.path(),
-          "xorriso -as mkisofs -V KORVANEX -J -R -o disc.iso '" + root.path() + "' >/dev/null 2>&1");
+    runIn(image.path(), "xorriso -as mkisofs -V KORVANEX -J -R -o disc.iso '" + root.path() +
+                            "' >/dev/null 2>&1");
     image.mkdir("mnt");
     const std::string mount = "fuseiso -n disc.iso mnt >/dev/null 2>&1";
     if (std::system(("cd '" + image.path() + "' && " + mount).c_str()) != 0)

@@ -5,8 +5,8 @@
 #include <set>
 #include <sstream>
 
-#include "support/cli_runner.h"
 #include "support/child_process.h"
+#include "support/cli_runner.h"
 
 namespace korvanex::clitest {
 namespace {

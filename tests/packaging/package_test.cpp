@@ -13,8 +13,8 @@
 #include <gtest/gtest.h>
 
 #include "support/child_process.h"
-#include "support/temp_dir.h"
 #include "support/cli_runner.h"
+#include "support/temp_dir.h"
 
 namespace korvanex::testing {
 namespace {

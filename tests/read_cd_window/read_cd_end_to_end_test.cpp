@@ -7,9 +7,9 @@
 #include <QElapsedTimer>
 #include <QListWidget>
 #include <QScopeGuard>
+#include <QTableView>
 #include <QTest>
 #include <QTimer>
-#include <QTableView>
 #include <QTreeWidget>
 
 #include <sys/mount.h>

@@ -3,8 +3,8 @@
 #include "platform/ui/dialogs.h"
 #include "platform/ui/sound.h"
 #include "platform/ui/text_editor.h"
-#include "search_window/search_form.h"
 #include "search_window/dialog_sounds.h"
+#include "search_window/search_form.h"
 #include "support/scripted_dialogs.h"
 
 #include <gtest/gtest.h>

@@ -12,8 +12,8 @@
 #include <QScreen>
 #include <QStatusBar>
 #include <QTabWidget>
-#include <QTest>
 #include <QTableView>
+#include <QTest>
 
 namespace korvanex::uitest {
 namespace {

@@ -5,8 +5,8 @@
 #include <QListWidget>
 #include <QMouseEvent>
 #include <QPushButton>
-#include <QTest>
 #include <QTableView>
+#include <QTest>
 #include <QtEndian>
 
 #include "platform/ui/application.h"

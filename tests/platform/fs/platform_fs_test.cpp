@@ -138,7 +138,8 @@ TEST(ResolvePathCase, ResolvesEachComponent) {
 
 TEST(ProgramFolder, IsTheExecutablesFolderUnlessOverridden) {
     const std::string folder = programFolder();
-    EXPECT_TRUE(std::filesystem::exists(std::filesystem::path(folder) / "platform_fs_tests")) << folder;
+    EXPECT_TRUE(std::filesystem::exists(std::filesystem::path(folder) / "platform_fs_tests"))
+        << folder;
     EXPECT_NE(folder.back(), '/');
     setProgramFolderForTesting("/tmp/elsewhere");
     EXPECT_EQ(programFolder(), "/tmp/elsewhere");

@@ -52,7 +52,9 @@ struct WaveCase {
 };
 
 // Test names show the case's name, not its bytes.
-void PrintTo(const WaveCase& c, std::ostream* os) { *os << c.name; }
+void PrintTo(const WaveCase& c, std::ostream* os) {
+    *os << c.name;
+}
 
 class DecodeWaveTest : public testing::TestWithParam<WaveCase> {};
 
