@@ -1,10 +1,6 @@
 #include "catalogue/format.h"
 
-#include <errno.h>
-#include <fcntl.h>
-#include <unistd.h>
-
-#include "platform/fs/file_io.h"
+#include <cerrno>
 
 namespace korvanex {
 
@@ -63,54 +59,6 @@ std::string SystemErrorText(int errorNumber) {
             // The system's own text would be English; every message of the program is German.
             return "Systemfehler (Code " + std::to_string(errorNumber) + ")";
     }
-}
-
-bool CatalogueWriter::createNew(const std::string& nativePath, int& errorNumber) {
-    if (m_fd >= 0) {
-        errorNumber = EBUSY;
-        return false;
-    }
-    // O_EXCL: an existing file (or a link in its place) is never opened, so no race can make
-    // this write over another catalogue.
-    m_fd = ::open(nativePath.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
-    if (m_fd < 0) {
-        errorNumber = errno;
-        return false;
-    }
-    errorNumber = 0;
-    return true;
-}
-
-void CatalogueWriter::writeLinesAndClose(const std::deque<std::string>& lines) {
-    constexpr std::size_t kChunk = 1 << 20;
-    std::string buffer;
-    buffer.reserve(kChunk + 4096);
-    int failure = m_fd < 0 ? EBADF : 0;
-    for (auto it = lines.begin(); failure == 0 && it != lines.end(); ++it) {
-        buffer += *it;
-        buffer += "\r\n";
-        if (buffer.size() >= kChunk) {
-            failure = writeAll(m_fd, buffer) ? 0 : errno;
-            buffer.clear();
-        }
-    }
-    if (failure == 0 && !buffer.empty())
-        failure = writeAll(m_fd, buffer) ? 0 : errno;
-    // Delayed write errors (network file systems, a full disk seen late) surface here.
-    if (failure == 0 && ::fsync(m_fd) != 0 && errno != EINVAL)
-        failure = errno;
-    if (m_fd >= 0) {
-        if (::close(m_fd) != 0 && failure == 0 && errno != EINTR)
-            failure = errno;
-        m_fd = -1;
-    }
-    if (failure != 0)
-        throw CatalogueError(SystemErrorText(failure));
-}
-
-CatalogueWriter::~CatalogueWriter() {
-    if (m_fd >= 0)
-        ::close(m_fd);
 }
 
 }  // namespace korvanex

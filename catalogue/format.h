@@ -1,6 +1,5 @@
 #pragma once
 
-#include <deque>
 #include <stdexcept>
 #include <string>
 #include <string_view>
@@ -27,23 +26,5 @@ std::string MakeLine(char marker, std::string_view text);
 // "Kapazität der Diskette/Festplatte erschöpft"); any other number gives
 // "Systemfehler (Code <number>)", never the system's English text.
 std::string SystemErrorText(int errorNumber);
-
-// A catalogue file being written. Created new, never over an existing file.
-class CatalogueWriter {
-public:
-    // Creates the file at nativePath exclusively. Returns false (and sets errorNumber) when it
-    // exists already or cannot be created.
-    bool createNew(const std::string& nativePath, int& errorNumber);
-
-    // Writes every line in order, each followed by CR LF, and closes the file. Throws
-    // CatalogueError with SystemErrorText of the failure when writing or closing fails; what
-    // was written stays.
-    void writeLinesAndClose(const std::deque<std::string>& lines);
-
-    ~CatalogueWriter();
-
-private:
-    int m_fd = -1;
-};
 
 }  // namespace korvanex

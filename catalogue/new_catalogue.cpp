@@ -1,32 +1,21 @@
 #include "catalogue/new_catalogue.h"
 
-#include <sys/stat.h>
-#include <unistd.h>
-
 #include <cerrno>
 
+#include "platform/fs/file_io.h"
 #include "platform/fs/file_system.h"
 
 namespace korvanex {
-
-NewCatalogueFile::~NewCatalogueFile() {
-    if (m_pending)
-        removeCreated();
-}
 
 int NewCatalogueFile::create(const std::string& nativePath) {
     if (m_pending)
         return EBUSY;
     if (pathExists(nativePath))
         return EEXIST;
-    int error = 0;
-    if (!m_writer.createNew(nativePath, error))
+    // A copy of this name whose writer was killed is of no use to anyone.
+    removeLeftoverCopies(nativePath);
+    if (const int error = m_file.begin(nativePath); error != 0)
         return error;
-    struct stat st {};
-    if (::lstat(nativePath.c_str(), &st) == 0) {
-        m_device = st.st_dev;
-        m_inode = st.st_ino;
-    }
     m_path = nativePath;
     m_pending = true;
     return 0;
@@ -35,21 +24,27 @@ int NewCatalogueFile::create(const std::string& nativePath) {
 void NewCatalogueFile::write(const std::deque<std::string>& lines) {
     if (!m_pending)
         throw CatalogueError(SystemErrorText(EBADF));
-    try {
-        m_writer.writeLinesAndClose(lines);
-    } catch (const CatalogueError&) {
-        removeCreated();
-        throw;
+    m_pending = false;
+    constexpr std::size_t kChunk = 1 << 20;
+    std::string buffer;
+    buffer.reserve(kChunk + 4096);
+    int failure = 0;
+    for (auto it = lines.begin(); failure == 0 && it != lines.end(); ++it) {
+        buffer += *it;
+        buffer += "\r\n";
+        if (buffer.size() >= kChunk) {
+            failure = m_file.append(buffer);
+            buffer.clear();
+        }
     }
-    m_pending = false;
-}
-
-void NewCatalogueFile::removeCreated() {
-    m_pending = false;
-    // Only the file this object made: something else put in its place meanwhile stays.
-    struct stat st {};
-    if (::lstat(m_path.c_str(), &st) == 0 && st.st_dev == m_device && st.st_ino == m_inode)
-        ::unlink(m_path.c_str());
+    if (failure == 0 && !buffer.empty())
+        failure = m_file.append(buffer);
+    if (failure == 0)
+        failure = m_file.commit();
+    if (failure != 0) {
+        m_file.discard();
+        throw CatalogueError(SystemErrorText(failure));
+    }
 }
 
 }  // namespace korvanex

@@ -9,35 +9,47 @@
 #include <csignal>
 #include <cstdlib>
 #include <ctime>
+#include <random>
 
 namespace korvanex {
 
 namespace {
 
-// The nanoseconds of a temporary copy's access time while its writer works on it; the seconds
-// hold the writer's process id. No ordinary file has an access time in the first weeks of 1970
-// with exactly these nanoseconds.
-constexpr long kCopyMarkNanos = 271828183;
 // The largest process id Linux hands out (PID_MAX_LIMIT on 64-bit systems).
 constexpr long kMaxProcessId = 4 * 1024 * 1024;
+constexpr std::size_t kRandomLength = 6;
 
 std::string baseNameOf(const std::string& path) {
     const std::size_t slash = path.rfind('/');
     return slash == std::string::npos ? path : path.substr(slash + 1);
 }
 
-// True for `base` + "." + six ASCII letters or digits: the names mkostemp gives the copies.
-bool isCopyName(std::string_view name, std::string_view base) {
-    if (name.size() != base.size() + 7 || name.substr(0, base.size()) != base ||
+bool isAlphanumeric(char c) {
+    return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9');
+}
+
+// The writer's process id in a copy's name `base` + "." + id + "." + six letters or digits;
+// 0 when `name` is no copy of `base`.
+long copyWriter(std::string_view name, std::string_view base) {
+    if (name.size() <= base.size() + 1 || name.substr(0, base.size()) != base ||
         name[base.size()] != '.')
-        return false;
-    for (const char c : name.substr(base.size() + 1)) {
-        const bool alphanumeric =
-            (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9');
-        if (!alphanumeric)
-            return false;
+        return 0;
+    name.remove_prefix(base.size() + 1);
+    const std::size_t dot = name.find('.');
+    if (dot == std::string_view::npos || dot == 0 || dot > 7 ||
+        name.size() != dot + 1 + kRandomLength)
+        return 0;
+    long writer = 0;
+    for (const char c : name.substr(0, dot)) {
+        if (c < '0' || c > '9')
+            return 0;
+        writer = writer * 10 + (c - '0');
     }
-    return true;
+    for (const char c : name.substr(dot + 1)) {
+        if (!isAlphanumeric(c))
+            return 0;
+    }
+    return writer >= 2 && writer <= kMaxProcessId ? writer : 0;
 }
 
 std::string folderOf(const std::string& path) {
@@ -104,13 +116,41 @@ bool readAll(int fd, std::string& out, std::size_t limit) {
     }
 }
 
+int createCopyBeside(const std::string& target, mode_t mode, std::string& copyPath) {
+    static constexpr char kAlphabet[] =
+        "abcdefghijklmnopqrstuvwxyzABCDEFGHIJKLMNOPQRSTUVWXYZ0123456789";
+    std::random_device random;
+    const std::string prefix = target + "." + std::to_string(::getpid()) + ".";
+    for (int attempt = 0; attempt < 100; ++attempt) {
+        std::string name = prefix;
+        for (std::size_t i = 0; i < kRandomLength; ++i)
+            name.push_back(kAlphabet[random() % (sizeof kAlphabet - 1)]);
+        const int fd = ::open(
+            name.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC | O_NOFOLLOW | O_NOCTTY, mode);
+        if (fd >= 0) {
+            copyPath = std::move(name);
+            return fd;
+        }
+        if (errno != EEXIST)
+            return -1;
+    }
+    errno = EEXIST;
+    return -1;
+}
+
+void syncFolderOf(const std::string& path) {
+    const int folder = ::open(folderOf(path).c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    if (folder >= 0) {
+        ::fsync(folder);
+        ::close(folder);
+    }
+}
+
 bool replaceFileAtomically(const std::string& target, std::string_view bytes, mode_t newFileMode) {
-    std::string temp = target + ".XXXXXX";
-    const int fd = ::mkostemp(temp.data(), O_CLOEXEC);
+    std::string temp;
+    const int fd = createCopyBeside(target, 0600, temp);
     if (fd < 0)
         return false;
-    const struct timespec mark[2] = {{::getpid(), kCopyMarkNanos}, {0, UTIME_OMIT}};
-    ::futimens(fd, mark);
     struct stat old {};
     if (::stat(target.c_str(), &old) == 0) {
         ::fchmod(fd, old.st_mode & 07777);
@@ -120,8 +160,7 @@ bool replaceFileAtomically(const std::string& target, std::string_view bytes, mo
     } else {
         ::fchmod(fd, newFileMode);
     }
-    // Ordinary times again (the mark goes) just before the copy takes the name.
-    bool written = writeAll(fd, bytes) && ::fsync(fd) == 0 && ::futimens(fd, nullptr) == 0;
+    bool written = writeAll(fd, bytes) && ::fsync(fd) == 0;
     int failure = written ? 0 : errno;
     if (::close(fd) != 0 && written) {
         written = false;
@@ -135,11 +174,7 @@ bool replaceFileAtomically(const std::string& target, std::string_view bytes, mo
         return false;
     }
     // Make the rename itself durable; the new contents are in place either way.
-    const int folder = ::open(folderOf(target).c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
-    if (folder >= 0) {
-        ::fsync(folder);
-        ::close(folder);
-    }
+    syncFolderOf(target);
     return true;
 }
 
@@ -150,14 +185,13 @@ void removeLeftoverCopies(const std::string& target) {
     const std::string base = baseNameOf(target);
     const uid_t self = ::geteuid();
     while (const dirent* entry = ::readdir(folder)) {
-        if (!isCopyName(entry->d_name, base))
+        const pid_t writer = static_cast<pid_t>(copyWriter(entry->d_name, base));
+        if (writer == 0)
             continue;
         struct stat st;
         if (::fstatat(::dirfd(folder), entry->d_name, &st, AT_SYMLINK_NOFOLLOW) != 0 ||
-            !S_ISREG(st.st_mode) || st.st_uid != self || st.st_atim.tv_nsec != kCopyMarkNanos ||
-            st.st_atim.tv_sec < 2 || st.st_atim.tv_sec > kMaxProcessId)
+            !S_ISREG(st.st_mode) || st.st_uid != self)
             continue;
-        const pid_t writer = static_cast<pid_t>(st.st_atim.tv_sec);
         if (::kill(writer, 0) == 0 || errno != ESRCH)
             continue;
         ::unlinkat(::dirfd(folder), entry->d_name, 0);

@@ -24,25 +24,31 @@ bool readAll(int fd, std::string& out, std::size_t limit = static_cast<std::size
 // errno EINVAL when `path` names something other than a regular file.
 int openRegularFile(const std::string& path, std::int64_t& size);
 
+// Creates a new, empty file beside `target`, named target + "." + this process's id + "." + six
+// letters or digits, exclusively and opened for writing, with `mode` less the umask. The name
+// marks the file as this writer's copy from the moment it exists, so that removeLeftoverCopies
+// can tell one whose writer was killed. Returns the descriptor (the caller closes it) and sets
+// `copyPath`, or returns -1 with errno set.
+int createCopyBeside(const std::string& target, mode_t mode, std::string& copyPath);
+
+// Flushes the folder that holds `path`, so that a name just made or removed there lasts.
+void syncFolderOf(const std::string& path);
+
 // Replaces the file at `target` by `bytes` so that the path names either the old or the new
-// contents, whole, at every moment: writes a temporary file target + ".XXXXXX" in the same
-// folder, flushes it and renames it over `target`, then flushes the folder. The new file keeps
-// the old file's permissions and, where allowed, its owner; without an old file it gets
-// `newFileMode` as given. `target` must name the file itself, not a symbolic link to it (the
-// rename would replace the link). Returns false (errno set) when anything fails before the
-// rename; the temporary file is then removed and `target` stays as it was.
-//
-// While it is being written, the temporary file carries the writer's process id in its access
-// time (writing leaves that time alone), so that removeLeftoverCopies can tell a copy whose
-// writer was killed; the mark is replaced by ordinary times before the rename.
+// contents, whole, at every moment: writes a copy (createCopyBeside), flushes it and renames it
+// over `target`, then flushes the folder. The new file keeps the old file's permissions and,
+// where allowed, its owner; without an old file it gets `newFileMode` as given. `target` must
+// name the file itself, not a symbolic link to it (the rename would replace the link). Returns
+// false (errno set) when anything fails before the rename; the copy is then removed and
+// `target` stays as it was.
 bool replaceFileAtomically(const std::string& target, std::string_view bytes,
                            mode_t newFileMode = 0644);
 
-// Removes the temporary files of replaceFileAtomically for `target` that killed writers left
-// behind: regular files named target + ".XXXXXX", owned by this user, carrying the mark of a
-// process that no longer exists. Anything else, however named, stays. Call it only while
-// holding a lock that every writer of `target` holds while it replaces the file: a process id
-// can be reused, but no live writer then has a copy in the folder.
+// Removes the copies of createCopyBeside for `target` that killed writers left behind: regular
+// files named so, owned by this user, whose writer no longer exists. Anything else, however
+// named, stays. A lock that every writer of `target` holds while its copy exists makes this
+// exact; without one, a writer in another process-id namespace sharing the folder could lose
+// its copy (its own write then fails, nothing is lost unnoticed).
 void removeLeftoverCopies(const std::string& target);
 
 }  // namespace korvanex

@@ -1,10 +1,14 @@
 #include "catalogue/new_catalogue.h"
 
+#include <signal.h>
+#include <sys/resource.h>
+
 #include <cerrno>
 #include <filesystem>
 
 #include <gtest/gtest.h>
 
+#include "support/child_process.h"
 #include "support/file_size_limit.h"
 #include "support/temp_dir.h"
 
@@ -14,10 +18,17 @@ namespace {
 using testing::fileExists;
 using testing::FileSizeLimit;
 using testing::readFile;
+using testing::startChild;
 using testing::TempDir;
+using testing::waitChild;
 
 const std::deque<std::string> kLines = {MakeLine(kFolderLine, "D:\\"),
                                         MakeLine(kFileLine, "a.txt")};
+
+std::size_t entriesIn(const std::string& folder) {
+    return static_cast<std::size_t>(std::distance(std::filesystem::directory_iterator(folder),
+                                                  std::filesystem::directory_iterator()));
+}
 
 TEST(NewCatalogueFile, WritesTheLinesWhole) {
     TempDir dir;
@@ -28,6 +39,19 @@ TEST(NewCatalogueFile, WritesTheLinesWhole) {
               "\x02"
               "D:\\\r\n\x01"
               "a.txt\r\n");
+
+    // Lines beyond the write buffer arrive complete and in order.
+    std::deque<std::string> lines;
+    std::string expected;
+    for (int i = 0; i < 60000; ++i) {
+        lines.push_back(MakeLine(kFileLine, "datei" + std::to_string(i) + ".txt"));
+        expected += lines.back() + "\r\n";
+    }
+    NewCatalogueFile large;
+    ASSERT_EQ(large.create(dir / "GROSS.qmv"), 0);
+    large.write(lines);
+    EXPECT_EQ(readFile(dir / "GROSS.qmv"), expected);
+    EXPECT_EQ(entriesIn(dir.path()), 2u) << "no temporary file stays behind";
 }
 
 // An existing file is never written over, also when only the letter case differs, since
@@ -71,25 +95,72 @@ TEST(NewCatalogueFile, AFailedWriteRemovesTheFile) {
     }
 
     EXPECT_EQ(message, SystemErrorText(EFBIG));
-    EXPECT_FALSE(fileExists(dir / "VOLL.qmv"));
+    EXPECT_EQ(entriesIn(dir.path()), 0u);
 }
 
-TEST(NewCatalogueFile, AFileCreatedButNeverWrittenIsRemoved) {
+// The catalogue takes its name only when it is whole: a program killed while writing (here by
+// the signal of a file-size limit, as in a full disk's worst case) leaves nothing under the
+// name, and the same name can be saved again; saving it clears the dead writer's copy away.
+TEST(NewCatalogueFile, AKilledWriteLeavesNoCatalogue) {
+    TempDir dir;
+    const pid_t writer = startChild([&] {
+        ::signal(SIGXFSZ, SIG_DFL);
+        const rlimit small{2000, 2000};
+        ::setrlimit(RLIMIT_FSIZE, &small);
+        std::deque<std::string> lines;
+        for (int i = 0; i < 1000; ++i)
+            lines.push_back(MakeLine(kFileLine, std::string(100, 'a')));
+        NewCatalogueFile catalogue;
+        if (catalogue.create(dir / "KILL.qmv") != 0)
+            return 1;
+        catalogue.write(lines);
+        return 0;
+    });
+    EXPECT_EQ(waitChild(writer), -1) << "the writer was to die of SIGXFSZ";
+    EXPECT_FALSE(fileExists(dir / "KILL.qmv"));
+    NewCatalogueFile again;
+    ASSERT_EQ(again.create(dir / "KILL.qmv"), 0);
+    again.write(kLines);
+    EXPECT_EQ(readFile(dir / "KILL.qmv").size(), 14u);
+    EXPECT_EQ(entriesIn(dir.path()), 1u) << "the killed writer's copy is cleared away";
+}
+
+TEST(NewCatalogueFile, NothingAppearsBeforeTheWriteAndAnUnwrittenFileLeavesNothing) {
     TempDir dir;
     {
         NewCatalogueFile catalogue;
         ASSERT_EQ(catalogue.create(dir / "ABGEBROCHEN.qmv"), 0);
-        EXPECT_TRUE(fileExists(dir / "ABGEBROCHEN.qmv"));
+        EXPECT_FALSE(fileExists(dir / "ABGEBROCHEN.qmv"));
     }
-    EXPECT_FALSE(fileExists(dir / "ABGEBROCHEN.qmv"));
-    {
-        // What someone else put in its place meanwhile is not this object's to remove.
+    EXPECT_EQ(entriesIn(dir.path()), 0u);
+}
+
+// A file that another program put under the name since create() is never replaced: the write
+// fails and leaves that file as it is, and no copy behind.
+TEST(NewCatalogueFile, AFileThatAppearedMeanwhileIsNotReplaced) {
+    TempDir dir;
+    for (const bool asLink : {false, true}) {
+        const std::string name = asLink ? "LINK.qmv" : "ERSETZT.qmv";
         NewCatalogueFile catalogue;
-        ASSERT_EQ(catalogue.create(dir / "ERSETZT.qmv"), 0);
-        std::filesystem::remove(dir / "ERSETZT.qmv");
-        dir.write("ERSETZT.qmv", "fremd");
+        ASSERT_EQ(catalogue.create(dir / name), 0);
+        if (asLink)
+            std::filesystem::create_symlink(dir / "nirgendwo", dir / name);
+        else
+            dir.write(name, "fremd");
+        std::string message;
+        try {
+            catalogue.write(kLines);
+        } catch (const CatalogueError& e) {
+            message = e.what();
+        }
+        EXPECT_EQ(message, SystemErrorText(EEXIST)) << name;
+        if (asLink)
+            EXPECT_TRUE(std::filesystem::is_symlink(dir / name));
+        else
+            EXPECT_EQ(readFile(dir / name), "fremd");
     }
-    EXPECT_EQ(readFile(dir / "ERSETZT.qmv"), "fremd");
+    EXPECT_EQ(entriesIn(dir.path()), 2u);
+    EXPECT_FALSE(fileExists(dir / "nirgendwo"));
 }
 
 }  // namespace

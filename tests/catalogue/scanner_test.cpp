@@ -10,6 +10,7 @@
 #include <gtest/gtest.h>
 
 #include "catalogue/format.h"
+#include "catalogue/new_catalogue.h"
 #include "platform/fs/posix_folder_enumerator.h"
 #include "support/scan_fixtures.h"
 
@@ -84,10 +85,9 @@ TEST_F(WorkedExampleTest, ZipOptionOn) {
 
     // Written out, the catalogue is exactly these lines, each ended by CR LF.
     const std::string file = staging.path() + "/disc.qmv";
-    CatalogueWriter writer;
-    int error = 0;
-    ASSERT_TRUE(writer.createNew(file, error)) << error;
-    writer.writeLinesAndClose(state.lines);
+    NewCatalogueFile catalogue;
+    ASSERT_EQ(catalogue.create(file), 0);
+    catalogue.write(state.lines);
     std::string expected;
     for (const std::string& l : workedExampleWithMembers())
         expected += l + "\r\n";
