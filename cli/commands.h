@@ -1,5 +1,6 @@
 #pragma once
 
+#include <optional>
 #include <stdexcept>
 #include <string>
 #include <vector>
@@ -44,7 +45,9 @@ int runScan(const ScanOptions& options);
 
 struct SearchOptions {
     bool zip = true;
-    bool csv = false;      // the hits as CSV with a caption row, as the search window saves them
+    bool csv = false;  // the hits as CSV with a caption row, as the search window saves them
+    // Only the catalogues whose description matches this pattern are searched.
+    std::optional<std::string> discs;
     std::string settings;  // register used when no catalogue is given
     std::string pattern;
     std::vector<std::string> catalogs;

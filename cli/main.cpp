@@ -22,7 +22,8 @@ namespace {
 constexpr const char* kUsage =
     "Aufruf:\n"
     "  korvanex-cli scan [--zip] [--archives] [--drive X:] ORDNER KATALOG\n"
-    "  korvanex-cli search [--no-zip] [--csv] [--settings INI] MUSTER [KATALOG...]\n"
+    "  korvanex-cli search [--no-zip] [--csv] [--discs MUSTER] [--settings INI] MUSTER\n"
+    "                      [KATALOG...]\n"
     "  korvanex-cli match NAME MUSTER\n"
     "  korvanex-cli register [--settings INI] list | add KATALOG [BESCHREIBUNG]\n"
     "                        | remove NUMMER | rename NUMMER BESCHREIBUNG\n"
@@ -32,7 +33,8 @@ constexpr const char* kUsage =
     "         --archives dazu den von 7z-, RAR-, CAB-, LZH-, TAR- und *.zip-Archiven.\n"
     "search   durchsucht die Kataloge (ohne Angabe alle Einträge des Registers) und gibt je\n"
     "         Treffer Name, Beschreibung und Ordner getrennt durch Tabulatoren aus; --csv\n"
-    "         gibt sie als CSV-Datei (UTF-8, mit Spaltenüberschriften) für Tabellen aus.\n"
+    "         gibt sie als CSV-Datei (UTF-8, mit Spaltenüberschriften) für Tabellen aus;\n"
+    "         --discs durchsucht nur die Kataloge, deren Beschreibung auf MUSTER passt.\n"
     "match    prüft, ob NAME auf MUSTER passt (Rückgabewert 0) oder nicht (1).\n"
     "register zeigt und ändert das Archivregister (Vorgabe: CDArchiv.ini im Programmordner,\n"
     "         ist dieser schreibgeschützt in ~/.local/share/Korvanex bzw. "
@@ -134,11 +136,14 @@ int run(int argc, char** argv) {
     }
     if (command == "search") {
         const ParsedArguments parsed =
-            parseArguments(argc, argv, {"--no-zip", "--csv"}, {"--settings"});
+            parseArguments(argc, argv, {"--no-zip", "--csv"}, {"--settings", "--discs"});
         requirePositional(parsed, 1, static_cast<std::size_t>(-1));
         SearchOptions options;
         options.zip = parsed.flags.count("--no-zip") == 0;
         options.csv = parsed.flags.count("--csv") > 0;
+        if (const auto it = parsed.values.find("--discs"); it != parsed.values.end()) {
+            options.discs = it->second;
+        }
         options.pattern = parsed.positional[0];
         options.catalogs.assign(parsed.positional.begin() + 1, parsed.positional.end());
         // The register is only read when no catalogue is named.

@@ -2,6 +2,7 @@
 
 #include "catalogue/catalogue_list_search.h"
 #include "catalogue/result_table.h"
+#include "catalogue/search_pattern.h"
 #include "cli/commands.h"
 #include "platform/fs/case_path.h"
 #include "register/archive_register.h"
@@ -65,6 +66,13 @@ int runSearch(const SearchOptions& options) {
         for (const std::string& path : options.catalogs) {
             catalogues.push_back({path, descriptionFromFileName(path)});
         }
+    }
+
+    if (options.discs) {
+        const SearchPattern discs(*options.discs);
+        std::erase_if(catalogues, [&discs](const ListedCatalogue& catalogue) {
+            return !discs.matches(catalogue.description);
+        });
     }
 
     CatalogueListRequest request;

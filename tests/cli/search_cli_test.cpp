@@ -134,6 +134,44 @@ TEST_F(SearchCliTest, WithoutCataloguesSearchesListedRegisterEntries) {
     EXPECT_EQ(result.exitCode, 1);
 }
 
+// --discs searches only the entries whose description matches; the others are not even
+// opened (the missing catalogue of "Treiber" reports nothing).
+TEST_F(SearchCliTest, DiscsPatternSearchesOnlyTheMatchingDescriptions) {
+    writeFile(dir / "u98.qmv", catalogueBytes({folder("D:\\"), file("strand.txt")}));
+    writeFile(dir / "u03.qmv", catalogueBytes({folder("D:\\"), file("berge.txt")}));
+    writeFile(dir / "plan.qmv", catalogueBytes({folder("D:\\"), file("plan.txt")}));
+    const std::string settings = dir / "CDArchiv.ini";
+    writeFile(settings,
+              "[CDNames]\r\nCDName1=Urlaub 1998\r\nCDName2=Treiber\r\n"
+              "CDName3=Urlaub 2003\r\nCDName4=Plan Urlaub\r\n"
+              "[CDArchives]\r\nCDArchive1=" +
+                  (dir / "u98.qmv") + "\r\nCDArchive2=" + (dir / "fehlt.qmv") + "\r\nCDArchive3=" +
+                  (dir / "u03.qmv") + "\r\nCDArchive4=" + (dir / "plan.qmv") + "\r\n");
+    struct Row {
+        const char* discs;
+        const char* out;
+        int exitCode;
+    };
+    const Row rows[] = {
+        {"Urlaub*", "strand.txt\tUrlaub 1998\tD:\\\nberge.txt\tUrlaub 2003\tD:\\\n", 0},
+        {"*Urlaub*",
+         "strand.txt\tUrlaub 1998\tD:\\\nberge.txt\tUrlaub 2003\tD:\\\n"
+         "plan.txt\tPlan Urlaub\tD:\\\n",
+         0},
+        {"Urlaub 2003", "berge.txt\tUrlaub 2003\tD:\\\n", 0},
+        {"urlaub*", "", 1},  // letters as typed, as the search compares names
+    };
+    for (const Row& row : rows) {
+        const RunResult result = run({"search", "--settings", settings, "--discs", row.discs, "*"});
+        EXPECT_EQ(result.out, row.out) << row.discs;
+        EXPECT_EQ(result.err, "") << row.discs;
+        EXPECT_EQ(result.exitCode, row.exitCode) << row.discs;
+    }
+    // Named catalogues are filtered by the description taken from their file name.
+    const RunResult named = run({"search", "--discs=u9*", "*", dir / "u98.qmv", dir / "u03.qmv"});
+    EXPECT_EQ(named.out, "strand.txt\tu98\tD:\\\n");
+}
+
 TEST_F(SearchCliTest, InterruptEndsTheSearchWithItsOwnExitCode) {
     std::vector<std::string> lines = {folder("D:\\")};
     for (int i = 0; i < 20000; ++i)
