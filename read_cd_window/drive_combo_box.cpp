@@ -142,6 +142,14 @@ void TChangeAwareDriveComboBox::selectIndex(int index) {
     setCurrentIndex(index);
 }
 
+void TChangeAwareDriveComboBox::chooseIndex(int index) {
+    setCurrentIndex(index);
+    const QString entry = text();
+    if (!entry.isEmpty()) {
+        m_currentDrive = inTextCase(entry.at(0).toLatin1());
+    }
+}
+
 void TChangeAwareDriveComboBox::deleteEntry(int index) {
     const bool selected = index == currentIndex();
     removeItem(index);

@@ -54,6 +54,9 @@ public:
 
     // Selects entry `index` (-1: none) without notification; CurrentDrive stays.
     void selectIndex(int index);
+    // Selects entry `index` without notification and makes its letter CurrentDrive, so that
+    // a rebuild selects that drive again and picking it once more changes nothing.
+    void chooseIndex(int index);
     // Removes entry `index`; when it was selected, nothing is selected afterwards.
     void deleteEntry(int index);
     // The selected entry's text; empty when none is selected.

@@ -388,9 +388,34 @@ void TArchiveCD::DriveComboBox1Change() {
             DriveComboBox1->deleteEntry(i);
         }
     }
-    DriveComboBox1->selectIndex(DriveComboBox1->count() > 0 ? 0 : -1);
-    // "D: [MYDISC]" gives MYDISC: the text between "D: [" and "]".
+    // The drive the user picked, or after a rebuild the one chosen before; the first CD-ROM
+    // drive when that one is gone.
+    const char wanted = asciiUpper(DriveComboBox1->CurrentDrive());
+    int index = DriveComboBox1->count() > 0 ? 0 : -1;
+    for (int i = 0; i < DriveComboBox1->count(); ++i) {
+        if (asciiUpper(DriveComboBox1->itemText(i).at(0).toLatin1()) == wanted) {
+            index = i;
+            break;
+        }
+    }
+    DriveComboBox1->chooseIndex(index);
+
+    // Only another drive or another medium in the chosen one proposes a label; a change on
+    // some other drive keeps what the user typed.
     const QString entry = DriveComboBox1->text();
+    std::optional<Drive> chosen;
+    if (!entry.isEmpty()) {
+        chosen = DriveComboBox1->listedDrive(entry.at(0).toLatin1());
+    }
+    const bool unchanged =
+        m_choiceMade && (chosen && m_chosenDrive ? isSameMedium(*chosen, *m_chosenDrive)
+                                                 : !chosen && !m_chosenDrive);
+    m_chosenDrive = chosen;
+    m_choiceMade = true;
+    if (unchanged) {
+        return;
+    }
+    // "D: [MYDISC]" gives MYDISC: the text between "D: [" and "]".
     Edit1->setText(entry.size() > 5 ? entry.mid(4, entry.size() - 5) : QString());
 }
 

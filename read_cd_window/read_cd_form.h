@@ -5,9 +5,11 @@
 
 #include <functional>
 #include <memory>
+#include <optional>
 #include <vector>
 
 #include "catalogue/scan_state.h"
+#include "platform/drives/drive_table.h"
 #include "register/archive_register.h"
 
 class QFrame;
@@ -102,6 +104,10 @@ private:
     void scanDisc();
 
     ScanState m_state;
+    // The drive whose entry the list shows, as the list was filled when it was last chosen or
+    // rebuilt; its own medium changing proposes a new description, other drives' do not.
+    std::optional<Drive> m_chosenDrive;
+    bool m_choiceMade = false;
     // The identity of the disc the last scan read, registered with its catalogue.
     VolumeIdentity m_scannedVolume;
     std::unique_ptr<ScanHostAdapter> m_host;

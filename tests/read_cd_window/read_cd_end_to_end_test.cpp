@@ -62,15 +62,12 @@ int entryIndex(const TChangeAwareDriveComboBox& list, const QString& text) {
     return -1;
 }
 
-// Picks an entry as the user does. Picking a drive other than the current one makes the
-// window select its first CD-ROM drive again, so a second pick may be needed.
+// Picks an entry as the user does.
 void pick(TChangeAwareDriveComboBox& list, const QString& text) {
-    for (int attempt = 0; attempt < 2 && list.text() != text; ++attempt) {
-        const int index = entryIndex(list, text);
-        ASSERT_GE(index, 0);
-        list.setCurrentIndex(index);
-        emit list.activated(index);
-    }
+    const int index = entryIndex(list, text);
+    ASSERT_GE(index, 0);
+    list.setCurrentIndex(index);
+    emit list.activated(index);
 }
 
 // The search window's pieces that this road does not look at.
@@ -157,13 +154,7 @@ TEST(ReadCdEndToEnd, MountScanSaveUnmountAndSearch) {
             << "the mount rebuilt the drive list";
         pick(*window.DriveComboBox1, entry);
         ASSERT_EQ(window.DriveComboBox1->text(), entry);
-        if (entryIndex(*window.DriveComboBox1, entry) == 0) {
-            EXPECT_EQ(window.Edit1->text(), "MYDISC");
-        } else {
-            // Another disc is in an earlier drive of this machine: the description follows the
-            // first CD-ROM drive, so type it as the user would.
-            window.Edit1->setText(QStringLiteral("MYDISC"));
-        }
+        EXPECT_EQ(window.Edit1->text(), "MYDISC");
 
         QTest::mouseClick(window.BitBtn1, Qt::LeftButton);
         ASSERT_TRUE(window.saveMode());

@@ -110,7 +110,9 @@ TEST_F(ReadCdFailurePathsTest, EmptyDriveScansNothingAndStaysInReadMode) {
     EXPECT_TRUE(w.BitBtn1->isEnabled());
 }
 
-TEST_F(ReadCdFailurePathsTest, MediaChangeDuringAScanReplacesTheDescriptionOnly) {
+// Another drive arriving during the scan rebuilds the list and leaves the scan, the chosen
+// drive and the description alone.
+TEST_F(ReadCdFailurePathsTest, MediaChangeDuringAScanTouchesNeitherScanNorDescription) {
     discWithManyFiles();
     open();
     TArchiveCD& w = window();
@@ -120,7 +122,8 @@ TEST_F(ReadCdFailurePathsTest, MediaChangeDuringAScanReplacesTheDescriptionOnly)
         w.Edit1->setText("Getippt");
         Application::instance()->dispatchMessage(kDeviceChangeMessage, kDeviceArrival);
         EXPECT_EQ(w.DriveComboBox1->count(), 2);
-        EXPECT_EQ(w.Edit1->text(), "MYDISC");
+        EXPECT_EQ(w.DriveComboBox1->text(), "D: [MYDISC]");
+        EXPECT_EQ(w.Edit1->text(), "Getippt");
         EXPECT_FALSE(w.DriveComboBox1->isEnabled());
         EXPECT_FALSE(w.Edit1->isEnabled());
         rebuilt = true;

@@ -43,13 +43,17 @@ protected:
         Application::instance()->setHintHandler(nullptr);
     }
 
-    // Sets the drive table: C: and the CD-ROM drives given as letter, folder below the temp
-    // folder (empty: no medium) and label.
+public:
+    // A CD-ROM drive of the table: letter, folder below the temp folder (empty: no medium)
+    // and label.
     struct Disc {
         char letter;
         std::string folder;
         std::string label;
     };
+
+protected:
+    // Sets the drive table: C: and the CD-ROM drives given.
     void setDiscs(const std::vector<Disc>& discs) {
         std::vector<Drive> drives = {{'C', DriveType::Fixed, "/", "SYSTEM", ""}};
         for (const Disc& disc : discs) {

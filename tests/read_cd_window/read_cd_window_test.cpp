@@ -75,31 +75,91 @@ TEST_F(ReadCdWindowTest, CreationKeepsOnlyCdRomDrivesAndTakesTheFirstLabel) {
     EXPECT_EQ(chain, (std::vector<QWidget*>{w.TreeView1, w.BitBtn1, w.BitBtn2, w.DriveComboBox1}));
 }
 
-TEST_F(ReadCdWindowTest, PickingTheSecondOfTwoDrives) {
+TEST_F(ReadCdWindowTest, PickingADriveSelectsItAndProposesItsLabel) {
     setDiscs({{'D', "disc", "MyDisc"}, {'E', "data", "Data"}});
     m_dir.write("data/E.TXT", "e");
     open();
     TArchiveCD& w = window();
-    ASSERT_EQ(w.DriveComboBox1->CurrentDrive(), 'C');
+    ASSERT_EQ(w.DriveComboBox1->text(), "D: [MYDISC]");
+    EXPECT_EQ(w.DriveComboBox1->CurrentDrive(), 'D') << "the shown drive is the current one";
 
-    // Choosing E: makes it current; the change handler selects D: again.
-    QTest::keyClick(w.DriveComboBox1, Qt::Key_Down);
-    EXPECT_EQ(w.DriveComboBox1->CurrentDrive(), 'E');
-    EXPECT_EQ(w.DriveComboBox1->text(), "D: [MYDISC]");
-    EXPECT_EQ(w.Edit1->text(), "MYDISC");
-
-    // Choosing E: again: no notification, so E: stays selected and the typed text stays.
+    // One pick of E: selects it and proposes its label, replacing what was typed.
     w.Edit1->setText("Getippt");
     QTest::keyClick(w.DriveComboBox1, Qt::Key_Down);
     EXPECT_EQ(w.DriveComboBox1->text(), "E: [DATA]");
-    EXPECT_EQ(w.Edit1->text(), "Getippt");
+    EXPECT_EQ(w.DriveComboBox1->CurrentDrive(), 'E');
+    EXPECT_EQ(w.Edit1->text(), "DATA");
 
+    // Picking E: once more changes nothing; back to D: proposes D:'s label.
+    w.Edit1->setText("Meine Daten");
+    w.DriveComboBox1->setCurrentIndex(1);
+    emit w.DriveComboBox1->activated(1);
+    EXPECT_EQ(w.Edit1->text(), "Meine Daten");
+    QTest::keyClick(w.DriveComboBox1, Qt::Key_Up);
+    EXPECT_EQ(w.DriveComboBox1->text(), "D: [MYDISC]");
+    EXPECT_EQ(w.Edit1->text(), "MYDISC");
+
+    QTest::keyClick(w.DriveComboBox1, Qt::Key_Down);
     click(w.BitBtn1);
     ASSERT_FALSE(w.scanState().lines.empty());
     EXPECT_EQ(w.scanState().lines.front(),
               "\x02"
               "E:\\");
 }
+
+// What a rebuild does to the chosen drive E: and the typed description, by what changed.
+struct RebuildCase {
+    const char* name;
+    std::vector<ReadCdFixture::Disc> after;
+    const char* shown;
+    const char* description;
+};
+
+void PrintTo(const RebuildCase& row, std::ostream* out) {
+    *out << row.name;
+}
+
+class ReadCdRebuildTest : public ReadCdWindowTest,
+                          public ::testing::WithParamInterface<RebuildCase> {};
+
+TEST_P(ReadCdRebuildTest, KeepsTheChosenDriveAndTypedTextUnlessItsMediumChanged) {
+    setDiscs({{'D', "disc", "MyDisc"}, {'E', "data", "Data"}});
+    open();
+    TArchiveCD& w = window();
+    QTest::keyClick(w.DriveComboBox1, Qt::Key_Down);
+    ASSERT_EQ(w.DriveComboBox1->text(), "E: [DATA]");
+    w.Edit1->setText("Meine Urlaubsfotos");
+
+    setDiscs(GetParam().after);
+    Application::instance()->dispatchMessage(kDeviceChangeMessage, kDeviceArrival);
+    EXPECT_EQ(w.DriveComboBox1->text(), GetParam().shown);
+    EXPECT_EQ(w.Edit1->text(), GetParam().description);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Changes, ReadCdRebuildTest,
+    ::testing::Values(
+        RebuildCase{"ArrivalOnAnotherDrive",
+                    {{'D', "disc", "MyDisc"}, {'E', "data", "Data"}, {'F', "f", "Fotos"}},
+                    "E: [DATA]",
+                    "Meine Urlaubsfotos"},
+        RebuildCase{
+            "RemovalOfAnEarlierDrive", {{'E', "data", "Data"}}, "E: [DATA]", "Meine Urlaubsfotos"},
+        RebuildCase{"EjectOfAnotherDrive",
+                    {{'D', "", ""}, {'E', "data", "Data"}},
+                    "E: [DATA]",
+                    "Meine Urlaubsfotos"},
+        RebuildCase{"NothingChanged",
+                    {{'D', "disc", "MyDisc"}, {'E', "data", "Data"}},
+                    "E: [DATA]",
+                    "Meine Urlaubsfotos"},
+        RebuildCase{"OwnMediumExchanged",
+                    {{'D', "disc", "MyDisc"}, {'E', "data2", "Neu"}},
+                    "E: [NEU]",
+                    "NEU"},
+        RebuildCase{"OwnMediumEjected", {{'D', "disc", "MyDisc"}, {'E', "", ""}}, "E: []", ""},
+        RebuildCase{"ChosenDriveGone", {{'D', "disc", "MyDisc"}}, "D: [MYDISC]", "MYDISC"}),
+    [](const ::testing::TestParamInfo<RebuildCase>& info) { return std::string(info.param.name); });
 
 TEST_F(ReadCdWindowTest, DiscWithFilesGoesToSaveModeAndEnterSaves) {
     discWithFiles();
