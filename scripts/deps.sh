@@ -7,7 +7,7 @@ packages=(
   cmake ninja-build g++ pkg-config clang-format
   qt6-base-dev qt6-multimedia-dev libqt6svg6 qt6-translations-l10n
   libgtest-dev libgmock-dev libbenchmark-dev
-  libmspack-dev libblkid-dev libudev-dev libx11-dev libarchive-dev
+  libmspack-dev libblkid-dev libssl-dev libudev-dev libx11-dev libarchive-dev
   xvfb xauth x11-utils xdotool imagemagick fonts-dejavu-core
   zip unzip xorriso fuseiso fuse3 mscompress
   p7zip-full gcab jlha-utils libarchive-tools xz-utils bzip2

@@ -1,0 +1,165 @@
+#include "catalogue/details_file.h"
+
+#include <gtest/gtest.h>
+
+#include <cerrno>
+#include <chrono>
+#include <filesystem>
+#include <string>
+
+#include "support/temp_dir.h"
+
+namespace korvanex {
+namespace {
+
+using testing::readFile;
+using testing::TempDir;
+using testing::writeFile;
+
+const std::string kCatalogue =
+    "\x02"
+    "D:\\\r\n\x01"
+    "a.txt\r\n\x01"
+    "b.txt\r\n";
+
+DiscDetails twoFiles() {
+    DiscDetails details;
+    details.disc.label = "MYDISC";
+    details.files = {{6, 10, 1000, 0, {}}, {14, 20, 2000, 0, {}}};
+    return details;
+}
+
+void shiftTime(const std::string& path, int seconds) {
+    const auto file = std::filesystem::path(path);
+    std::filesystem::last_write_time(
+        file, std::filesystem::last_write_time(file) + std::chrono::seconds(seconds));
+}
+
+class DetailsFileTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        ASSERT_FALSE(dir.path().empty());
+        catalogue = dir.write("MYDISC.qmv", kCatalogue);
+        ASSERT_EQ(WriteDetailsFile(catalogue, twoFiles()), 0);
+    }
+
+    DetailsState stateNow() const { return CatalogueDetails::load(catalogue).state(); }
+
+    TempDir dir{"korvanex-details"};
+    std::string catalogue;
+};
+
+TEST_F(DetailsFileTest, WrittenBesideTheCatalogueAndReadBack) {
+    EXPECT_EQ(DetailsPathFor(catalogue), dir / "MYDISC.qmv.details");
+    EXPECT_EQ(readFile(catalogue), kCatalogue);
+    const CatalogueDetails loaded = CatalogueDetails::load(catalogue);
+    ASSERT_TRUE(loaded.valid());
+    EXPECT_EQ(loaded.view().all(), twoFiles());
+    FileDetails file;
+    ASSERT_TRUE(loaded.view().findLine(14, file));
+    EXPECT_EQ(file.size, 20u);
+    // Nothing but the two files: the temporary copy went by its rename.
+    EXPECT_EQ(std::distance(std::filesystem::directory_iterator(dir.path()),
+                            std::filesystem::directory_iterator()),
+              2);
+}
+
+// Each way a catalogue is changed or replaced after its scan, and whether its details still
+// hold for it.
+struct CatalogueChange {
+    const char* name;
+    void (*apply)(const std::string& catalogue);
+    DetailsState expected;
+};
+
+const CatalogueChange kChanges[] = {
+    {"untouched", [](const std::string&) {}, DetailsState::Valid},
+    {"only its time changed", [](const std::string& c) { shiftTime(c, 60); }, DetailsState::Valid},
+    {"copied back over itself",
+     [](const std::string& c) {
+         const std::string bytes = readFile(c);
+         std::filesystem::remove(c);
+         writeFile(c, bytes);
+         shiftTime(c, 5);
+     },
+     DetailsState::Valid},
+    {"a line added by hand",
+     [](const std::string& c) {
+         writeFile(c, kCatalogue +
+                          "\x01"
+                          "c.txt\r\n");
+     },
+     DetailsState::Stale},
+    {"a letter changed, same size, new time",
+     [](const std::string& c) {
+         std::string bytes = kCatalogue;
+         bytes[6] = 'x';
+         writeFile(c, bytes);
+         shiftTime(c, 60);
+     },
+     DetailsState::Stale},
+    {"removed", [](const std::string& c) { std::filesystem::remove(c); }, DetailsState::Stale},
+};
+
+TEST_F(DetailsFileTest, ACatalogueChangedByHandLosesItsDetails) {
+    for (const CatalogueChange& change : kChanges) {
+        writeFile(catalogue, kCatalogue);
+        ASSERT_EQ(WriteDetailsFile(catalogue, twoFiles()), 0) << change.name;
+        change.apply(catalogue);
+        const CatalogueDetails loaded = CatalogueDetails::load(catalogue);
+        EXPECT_EQ(loaded.state(), change.expected) << change.name;
+        if (!loaded.valid()) {
+            EXPECT_EQ(loaded.view().fileCount(), 0u) << change.name;
+        }
+    }
+}
+
+TEST_F(DetailsFileTest, MissingDamagedAndLaterFiles) {
+    const std::string other = dir.write("OTHER.qmv", kCatalogue);
+    EXPECT_EQ(CatalogueDetails::load(other).state(), DetailsState::Missing);
+
+    writeFile(DetailsPathFor(other), "not details at all");
+    EXPECT_EQ(CatalogueDetails::load(other).state(), DetailsState::Damaged);
+
+    std::string later = readFile(DetailsPathFor(catalogue));
+    later[8] = 2;
+    writeFile(DetailsPathFor(other), later);
+    EXPECT_EQ(CatalogueDetails::load(other).state(), DetailsState::Unsupported);
+
+    std::filesystem::remove(DetailsPathFor(other));
+    std::filesystem::create_directory(DetailsPathFor(other));
+    EXPECT_EQ(CatalogueDetails::load(other).state(), DetailsState::Unreadable);
+}
+
+TEST_F(DetailsFileTest, LastCheckIsRecordedAndKeepsTheRest) {
+    ASSERT_EQ(RecordLastCheck(catalogue, 1798238305, "in Ordnung"), 0);
+    const CatalogueDetails loaded = CatalogueDetails::load(catalogue);
+    ASSERT_TRUE(loaded.valid());
+    DiscDetails expected = twoFiles();
+    expected.disc.lastCheckAt = 1798238305;
+    expected.disc.lastCheckOutcome = "in Ordnung";
+    EXPECT_EQ(loaded.view().all(), expected);
+
+    // After a change by hand the old details are not brought back to life by a check.
+    writeFile(catalogue, kCatalogue +
+                             "\x01"
+                             "neu.txt\r\n");
+    EXPECT_EQ(RecordLastCheck(catalogue, 1798238400, "x"), ESTALE);
+    EXPECT_EQ(stateNow(), DetailsState::Stale);
+    EXPECT_EQ(RecordLastCheck(dir.write("NONE.qmv", kCatalogue), 1, "x"), ENOENT);
+}
+
+TEST_F(DetailsFileTest, RemovedWithItsCatalogue) {
+    EXPECT_TRUE(RemoveDetailsFile(catalogue));
+    EXPECT_FALSE(testing::fileExists(DetailsPathFor(catalogue)));
+    EXPECT_TRUE(RemoveDetailsFile(catalogue));  // none left is success too
+    EXPECT_EQ(readFile(catalogue), kCatalogue);
+}
+
+TEST_F(DetailsFileTest, AMissingCatalogueGetsNoDetails) {
+    EXPECT_EQ(WriteDetailsFile(dir / "NONE.qmv", twoFiles()), ENOENT);
+    EXPECT_FALSE(testing::fileExists(DetailsPathFor(dir / "NONE.qmv")));
+}
+
+}  // namespace
+}  // namespace korvanex
