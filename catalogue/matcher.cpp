@@ -6,6 +6,9 @@
 #include <cstdint>
 #include <vector>
 
+#include "catalogue/whole_name.h"
+#include "platform/text/case_fold.h"
+
 // How the rule is computed without backtracking.
 //
 // Let j0 be the position after the pattern's last wildcard; the tail p[j0..] holds none. The
@@ -366,6 +369,18 @@ bool MatchName(std::string_view name, std::string_view pattern) {
     return MatchRest(cut(name), cut(pattern));
 }
 
+bool MatchName(std::string_view name, std::string_view pattern, const MatchOptions& options) {
+    std::string n(cut(name));
+    std::string p(cut(pattern));
+    if (options.ignoreCase) {
+        foldLetterCase(n.data(), n.size());
+        foldLetterCase(p.data(), p.size());
+    }
+    if (options.wholeName && HasWildcards(p) && !isStepOne(p))
+        return MatchWholeOrLastPart(n, p);
+    return MatchRest(n, p);
+}
+
 namespace {
 
 // The literal that a pattern of a simple kind turns on.
@@ -429,9 +444,30 @@ NamePattern::Filter filterOf(bool literal, std::string_view p, int requiredByte)
     return filter;
 }
 
+// The filter of a pattern compared by the shell's rule: each run of ordinary bytes stands in a
+// match as it is, at the start of the whole name or of its last part, or anywhere; the longest
+// serves.
+NamePattern::Filter wholeFilterOf(std::string_view p) {
+    NamePattern::Filter filter;
+    std::size_t start = 0;
+    for (std::size_t i = 0; i <= p.size(); ++i) {
+        if (i < p.size() && !isWildcard(p[i]))
+            continue;
+        if (i - start > filter.run.size())
+            filter.run = p.substr(start, i - start);
+        start = i + 1;
+    }
+    return filter;
+}
+
 }  // namespace
 
-NamePattern::NamePattern(std::string_view pattern) : m_pattern(cut(pattern)) {
+NamePattern::NamePattern(std::string_view pattern, const MatchOptions& options)
+    : m_options(options), m_pattern(cut(pattern)) {
+    if (options.ignoreCase)
+        foldLetterCase(m_pattern.data(), m_pattern.size());
+    m_whole = options.wholeName && HasWildcards(m_pattern) && !isStepOne(m_pattern);
+    m_plain = !options.ignoreCase && !m_whole;
     std::string_view rest = m_pattern;
     m_kind = classify(rest);
     if (m_kind == kGeneral) {
@@ -471,13 +507,28 @@ NamePattern::NamePattern(std::string_view pattern) : m_pattern(cut(pattern)) {
             m_requiredByte = static_cast<unsigned char>(c);
         }
     }
-    m_filter = filterOf(!HasWildcards(m_pattern), m_pattern, m_requiredByte);
+    m_filter = m_whole ? wholeFilterOf(m_pattern)
+                       : filterOf(!HasWildcards(m_pattern), m_pattern, m_requiredByte);
+    m_filter.caseless = options.ignoreCase;
+}
+
+bool NamePattern::matchesWithOptions(std::string_view name) const {
+    name = cut(name);
+    char folded[kMatchLimit];
+    if (m_options.ignoreCase) {
+        std::copy(name.begin(), name.end(), folded);
+        foldLetterCase(folded, name.size());
+        name = std::string_view(folded, name.size());
+    }
+    if (m_whole)
+        return MatchWholeOrLastPart(name, m_pattern);
+    return matchesCut(name);
 }
 
 // The simple kinds run as bit-parallel automata over the name, one table lookup per byte and no
 // library call, since names are short and most do not match. Bit j of a state stands for the
 // first j bytes of the literal; bit 0 of a byte's mask marks a wildcard or a NUL.
-bool NamePattern::matches(std::string_view name) const {
+bool NamePattern::matchesCut(std::string_view name) const {
     std::size_t limit = kMatchLimit;
     if (!m_head.empty()) {
         if (name.size() < m_head.size())

@@ -27,20 +27,40 @@ bool MatchRest(std::string_view name, std::string_view pattern);
 // NUL, then compared by the wildcard-and-substring rule of MatchRest. Exact byte comparison.
 bool MatchName(std::string_view name, std::string_view pattern);
 
+// Ways of comparing on top of that rule, each off by default; all off is MatchName as above.
+struct MatchOptions {
+    // Letters match without regard to case: name and pattern are compared folded
+    // (foldLetterCase, both encodings), after cutting.
+    bool ignoreCase = false;
+    // A pattern holding "*" or "?" (other than "*" and "*.*", which match every name) must
+    // match the whole name, or its last part after a slash, by the shell's rule
+    // (MatchWholeOrLastPart). A pattern without wildcards keeps the rule of MatchRest.
+    bool wholeName = false;
+
+    friend bool operator==(const MatchOptions&, const MatchOptions&) = default;
+};
+
+// MatchName with options: cut as above, then compared as `options` say.
+bool MatchName(std::string_view name, std::string_view pattern, const MatchOptions& options);
+
 // A search pattern prepared once for many names (a catalogue search): the cut pattern, its
 // shape, and lookup tables for the common shapes. matches(name) == MatchName(name, pattern).
 class NamePattern {
 public:
-    explicit NamePattern(std::string_view pattern);
+    explicit NamePattern(std::string_view pattern, const MatchOptions& options = {});
 
-    bool matches(std::string_view name) const;
+    // == MatchName(name, pattern, options).
+    bool matches(std::string_view name) const {
+        return m_plain ? matchesCut(name) : matchesWithOptions(name);
+    }
 
-    // A byte that every matching name holds, or -1 when there is none (such as for "*.*").
-    // A name without it need not be compared at all.
+    // A byte that every matching name holds (its folded form, when ignoring case), or -1 when
+    // there is none (such as for "*.*"). A name without it need not be compared at all.
     int requiredByte() const { return m_requiredByte; }
 
-    // The pattern after cutting.
+    // The pattern after cutting (and folding, when ignoring case).
     const std::string& text() const { return m_pattern; }
+    const MatchOptions& options() const { return m_options; }
 
     // A test that every matching name passes, so that a reader can pass over most lines
     // without comparing them. It holds for any text that the name is a cut of (a line text
@@ -52,10 +72,20 @@ public:
         // True: starting with leadByte or holding run is enough. False: the name needs both
         // (each only when set).
         bool either = false;
+        // Set when ignoring case: leadByte and run are folded, so a byte b of them also stands
+        // for foldedPartner(b) in the unfolded name.
+        bool caseless = false;
     };
     const Filter& filter() const { return m_filter; }
 
 private:
+    // The rule of MatchRest on a name that may still need cutting.
+    bool matchesCut(std::string_view name) const;
+    [[gnu::noinline]] bool matchesWithOptions(std::string_view name) const;
+
+    MatchOptions m_options;
+    bool m_plain = true;   // no option changes the comparison
+    bool m_whole = false;  // compared by the shell's rule
     std::string m_pattern;
     // Leading pattern bytes before the first asterisk that each take one name byte ("?" any);
     // only set when the pattern is not of a simple shape as a whole.

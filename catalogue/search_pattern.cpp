@@ -38,6 +38,7 @@ std::string longestCommonRun(const std::string& a, const std::string& b) {
 // given up, so the reader compares those lines.
 NamePattern::Filter eitherFilter(const NamePattern::Filter& x, const NamePattern::Filter& y) {
     NamePattern::Filter both;
+    both.caseless = x.caseless;
     if (x.either != y.either)
         return both;
     if (x.either) {
@@ -59,14 +60,15 @@ NamePattern::Filter eitherFilter(const NamePattern::Filter& x, const NamePattern
 
 }  // namespace
 
-SearchPattern::SearchPattern(std::string_view pattern) : m_bytes(pattern) {
+SearchPattern::SearchPattern(std::string_view pattern, const MatchOptions& options)
+    : m_bytes(pattern, options) {
     m_filter = m_bytes.filter();
     if (isAscii(pattern))
         return;
     std::optional<std::string> windows1252 = windows1252FromUtf8(pattern);
     if (!windows1252)
         return;
-    m_windows1252.emplace(*windows1252);
+    m_windows1252.emplace(*windows1252, options);
     m_filter = eitherFilter(m_bytes.filter(), m_windows1252->filter());
 }
 

@@ -12,10 +12,11 @@ namespace korvanex {
 // but catalogues of older discs hold Windows-1252 names, which are shown decoded. A pattern
 // with non-ASCII characters that Windows-1252 can all represent matches a name that matches its
 // UTF-8 bytes or its Windows-1252 bytes. Any other pattern (ASCII only, not UTF-8, or with a
-// character outside Windows-1252) is matched as the one NamePattern of its bytes.
+// character outside Windows-1252) is matched as the one NamePattern of its bytes. Options
+// (MatchOptions) apply to each form alike.
 class SearchPattern {
 public:
-    explicit SearchPattern(std::string_view pattern);
+    explicit SearchPattern(std::string_view pattern, const MatchOptions& options = {});
 
     bool matches(std::string_view name) const {
         return m_bytes.matches(name) || (m_windows1252 && m_windows1252->matches(name));

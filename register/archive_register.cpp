@@ -16,7 +16,6 @@ constexpr const char* kArchivesSection = "CDArchives";
 constexpr const char* kSoundsSection = "Sounds";
 constexpr const char* kVolumesSection = "CDVolumes";
 constexpr const char* kOptionsSection = "Options";
-constexpr const char* kOtherArchivesKey = "OtherArchives";
 constexpr std::size_t kPrefixLength = 6;  // "CDName"
 
 int hexDigit(char c) {
@@ -287,16 +286,22 @@ void ArchiveRegister::WriteSoundsEnabled(bool on) const {
 }
 
 bool ArchiveRegister::ReadOtherArchivesEnabled() const {
-    const std::string value =
-        readDocument(m_path).value(kOptionsSection, kOtherArchivesKey).value_or("0");
+    return ReadOptionEnabled(kOtherArchivesOption);
+}
+
+void ArchiveRegister::WriteOtherArchivesEnabled(bool on) const {
+    WriteOptionEnabled(kOtherArchivesOption, on);
+}
+
+bool ArchiveRegister::ReadOptionEnabled(const std::string& key) const {
+    const std::string value = readDocument(m_path).value(kOptionsSection, key).value_or("0");
     const std::optional<std::int32_t> number = ParseIntegerText(value);
     return number && *number != 0;
 }
 
-void ArchiveRegister::WriteOtherArchivesEnabled(bool on) const {
-    updateDocument(m_path, [&](IniDocument& doc) {
-        doc.set(kOptionsSection, kOtherArchivesKey, on ? "1" : "0");
-    });
+void ArchiveRegister::WriteOptionEnabled(const std::string& key, bool on) const {
+    updateDocument(m_path,
+                   [&](IniDocument& doc) { doc.set(kOptionsSection, key, on ? "1" : "0"); });
 }
 
 }  // namespace korvanex

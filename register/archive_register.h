@@ -67,6 +67,12 @@ enum class EntryAllocation { LowestFree, AfterHighest };
 //
 // Every operation throws RegisterError when the settings file exists but is no regular file,
 // is too large or cannot be read (IniFile::read).
+// Keys of the switches in [Options].
+inline constexpr const char* kOtherArchivesOption = "OtherArchives";
+inline constexpr const char* kIgnoreCaseOption = "IgnoreCase";
+inline constexpr const char* kWholeNameOption = "WholeName";
+inline constexpr const char* kFolderNamesOption = "FolderNames";
+
 class ArchiveRegister {
 public:
     // settingsPath: full path of CDArchiv.ini (the program folder's in the program).
@@ -117,6 +123,10 @@ public:
     bool ReadOtherArchivesEnabled() const;
     // Writes [Options] OtherArchives as "1" or "0". Throws RegisterError on a refused write.
     void WriteOtherArchivesEnabled(bool on) const;
+    // A switch of the search window's menu "Optionen": [Options] `key` (one of the k...Option
+    // names below, or kOtherArchivesOption), read and written like OtherArchives.
+    bool ReadOptionEnabled(const std::string& key) const;
+    void WriteOptionEnabled(const std::string& key, bool on) const;
 
 private:
     std::string m_path;
