@@ -3,12 +3,15 @@
 #include <QAction>
 #include <QApplication>
 #include <QClipboard>
+#include <QDir>
 #include <QElapsedTimer>
 #include <QFile>
+#include <QFileInfo>
 #include <QGuiApplication>
 #include <QItemSelectionModel>
 #include <QKeyEvent>
 #include <QMenu>
+#include <QStandardPaths>
 #include <QStyledItemDelegate>
 #include <QTableView>
 
@@ -188,9 +191,15 @@ std::string ResultActions::csvText() const {
 }
 
 void ResultActions::saveResultList() {
-    const std::optional<QString> chosen = dialogs().saveFileName(m_view->window(), kCsvFilter);
+    const QString folder =
+        !m_lastSaveFolder.isEmpty()
+            ? m_lastSaveFolder
+            : QStandardPaths::writableLocation(QStandardPaths::DocumentsLocation);
+    const std::optional<QString> chosen = dialogs().saveFileName(
+        m_view->window(), kCsvFilter, QDir(folder).filePath(QStringLiteral("Ergebnisliste.csv")));
     if (!chosen)
         return;
+    m_lastSaveFolder = QFileInfo(*chosen).absolutePath();
     std::string path = withCsvExtension(QFile::encodeName(*chosen).toStdString());
     path = resolvePathCase(path);
     if (exactPathExists(path) &&

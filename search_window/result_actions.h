@@ -35,7 +35,9 @@ public:
     std::string selectedRowsText() const;
     void copySelectedRows();
     // Asks for a file name (appending ".csv" to a name without extension), asks before
-    // replacing an existing file, and writes every row in one replacement of the file. Throws
+    // replacing an existing file, and writes every row in one replacement of the file. The
+    // dialog starts in the folder of the last list saved in this run, else in the documents
+    // folder, proposing "Ergebnisliste.csv". Throws
     // std::runtime_error with the German text when the file cannot be written.
     void saveResultList();
     // Every row of the list as CSV, as saveResultList writes it. A cell typed over in place is
@@ -58,6 +60,7 @@ private:
     ResultModel* m_model;
     DiscOf m_discOf;
     QMenu* m_menu;
+    QString m_lastSaveFolder;  // where the last list of this run was saved
 };
 
 }  // namespace korvanex

@@ -741,7 +741,8 @@ void TSearchForm::BitBtn2Click() {
 
 void TSearchForm::Test2Click() {
     const std::optional<QString> chosen =
-        dialogs().openFileName(this, QStringLiteral("CD-Struktur Datei (*.QMV)|*.QMV"));
+        dialogs().openFileName(this, QStringLiteral("CD-Struktur Datei (*.QMV)|*.QMV"),
+                               QFile::decodeName(dataFolder().c_str()));
     if (!chosen)
         return;
     const ArchiveRegister reg(settingsFilePath());

@@ -2,6 +2,7 @@
 
 #include <QDir>
 #include <QFileDialog>
+#include <QFileInfo>
 #include <QInputDialog>
 #include <QMessageBox>
 #include <QPushButton>
@@ -55,7 +56,8 @@ QMessageBox::Icon boxIcon(BoxIcon icon) {
     return QMessageBox::Warning;
 }
 
-std::optional<QString> runFileDialog(QWidget* parent, const QString& filter, bool save) {
+std::optional<QString> runFileDialog(QWidget* parent, const QString& filter, bool save,
+                                     const QString& start) {
     QFileDialog dialog(parent);
     // Qt's own dialog: its name filters match without regard to case, which the desktop's
     // native dialogs do not promise.
@@ -73,6 +75,15 @@ std::optional<QString> runFileDialog(QWidget* parent, const QString& filter, boo
     dialog.setLabelText(QFileDialog::Accept,
                         save ? QStringLiteral("&Speichern") : QStringLiteral("Ö&ffnen"));
     dialog.setLabelText(QFileDialog::Reject, QStringLiteral("Abbrechen"));
+    if (!start.isEmpty()) {
+        const QFileInfo place(start);
+        if (place.isDir()) {
+            dialog.setDirectory(place.absoluteFilePath());
+        } else {
+            dialog.setDirectory(place.absolutePath());
+            dialog.selectFile(place.fileName());
+        }
+    }
     if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty())
         return std::nullopt;
     return QDir::toNativeSeparators(dialog.selectedFiles().first());
@@ -120,12 +131,14 @@ public:
         return dialog.textValue();
     }
 
-    std::optional<QString> openFileName(QWidget* parent, const QString& filter) override {
-        return runFileDialog(parent, filter, /*save=*/false);
+    std::optional<QString> openFileName(QWidget* parent, const QString& filter,
+                                        const QString& start) override {
+        return runFileDialog(parent, filter, /*save=*/false, start);
     }
 
-    std::optional<QString> saveFileName(QWidget* parent, const QString& filter) override {
-        return runFileDialog(parent, filter, /*save=*/true);
+    std::optional<QString> saveFileName(QWidget* parent, const QString& filter,
+                                        const QString& start) override {
+        return runFileDialog(parent, filter, /*save=*/true, start);
     }
 };
 

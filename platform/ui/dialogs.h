@@ -25,9 +25,13 @@ public:
     virtual std::optional<QString> inputBox(QWidget* parent, const QString& title,
                                             const QString& prompt, const QString& text) = 0;
     // filter in the form "CD-Struktur Datei (*.QMV)|*.QMV"; matched without regard to case.
-    // Return the chosen native path, nothing when cancelled.
-    virtual std::optional<QString> openFileName(QWidget* parent, const QString& filter) = 0;
-    virtual std::optional<QString> saveFileName(QWidget* parent, const QString& filter) = 0;
+    // start: the folder the dialog opens in, or a file path whose folder it opens in with the
+    // name proposed; empty leaves the toolkit's choice. Return the chosen native path,
+    // nothing when cancelled.
+    virtual std::optional<QString> openFileName(QWidget* parent, const QString& filter,
+                                                const QString& start = {}) = 0;
+    virtual std::optional<QString> saveFileName(QWidget* parent, const QString& filter,
+                                                const QString& start = {}) = 0;
 };
 
 // A filter of pairs "shown text|pattern[|shown text|pattern...]" in Qt's form

@@ -1,5 +1,7 @@
 #include "fixture.h"
 
+#include "platform/fs/data_folder.h"
+
 #include <QAction>
 #include <QApplication>
 #include <QDir>
@@ -164,6 +166,8 @@ TEST_F(CatalogueList, AddRegistersTheFileAfterTheHighestNumberAndShowsItLastAndM
 
     ASSERT_EQ(dialogs.openFilters.size(), 1u);
     EXPECT_EQ(dialogs.openFilters[0], "CD-Struktur Datei (*.QMV)|*.QMV");
+    EXPECT_EQ(dialogs.openStarts[0], QString::fromStdString(dataFolder()))
+        << "the dialog starts where the catalogues are";
     EXPECT_EQ(readFile("CDArchiv.ini"),
               "[CDNames]\r\nCDName1=Alpha\r\nCDName2=\r\nCDName3=Gamma\r\nCDName4=Disc 7\r\n"
               "[CDArchives]\r\nCDArchive1=/a.qmv\r\nCDArchive2=\r\nCDArchive3=/c.qmv\r\n"

@@ -12,6 +12,7 @@
 #include <QMenu>
 #include <QMessageBox>
 #include <QPushButton>
+#include <QStandardPaths>
 #include <QTableView>
 #include <QTest>
 #include <QTimer>
@@ -222,6 +223,11 @@ TEST_F(HitCommands, SaveWritesEveryRowAsCsvAndAsksBeforeReplacing) {
     w.resultActions()->saveResultList();
     EXPECT_EQ(readFile("treffer.csv"), expected);
     EXPECT_EQ(dialogs.saveFilters.back(), "CSV-Datei (*.csv)|*.csv");
+    // The first save starts in the documents folder, the next where the last one went, each
+    // with a proposed name.
+    EXPECT_EQ(
+        dialogs.saveStarts.back(),
+        QStandardPaths::writableLocation(QStandardPaths::DocumentsLocation) + "/Ergebnisliste.csv");
 
     // Nein keeps the file; Ja replaces it.
     writeFile("alt.csv", "alt");
@@ -229,6 +235,7 @@ TEST_F(HitCommands, SaveWritesEveryRowAsCsvAndAsksBeforeReplacing) {
     dialogs.saveAnswers.push_back(QString::fromStdString(path("alt.csv")));
     dialogs.boxAnswers.push_back(BoxButton::No);
     w.resultActions()->saveResultList();
+    EXPECT_EQ(dialogs.saveStarts.back(), QString::fromStdString(path("Ergebnisliste.csv")));
     ASSERT_EQ(dialogs.boxes.size(), 1u);
     EXPECT_EQ(dialogs.boxes[0].text, QString::fromStdString("Die Datei " + path("alt.csv") +
                                                             " ist schon vorhanden. Soll sie "

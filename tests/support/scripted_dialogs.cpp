@@ -43,8 +43,10 @@ std::optional<QString> ScriptedDialogs::inputBox(QWidget*, const QString& title,
     return std::nullopt;
 }
 
-std::optional<QString> ScriptedDialogs::openFileName(QWidget*, const QString& filter) {
+std::optional<QString> ScriptedDialogs::openFileName(QWidget*, const QString& filter,
+                                                     const QString& start) {
     openFilters.push_back(filter);
+    openStarts.push_back(start);
     if (auto answer = next(openAnswers))
         return *answer;
     if (m_unscripted == Unscripted::Fail)
@@ -52,8 +54,10 @@ std::optional<QString> ScriptedDialogs::openFileName(QWidget*, const QString& fi
     return std::nullopt;
 }
 
-std::optional<QString> ScriptedDialogs::saveFileName(QWidget*, const QString& filter) {
+std::optional<QString> ScriptedDialogs::saveFileName(QWidget*, const QString& filter,
+                                                     const QString& start) {
     saveFilters.push_back(filter);
+    saveStarts.push_back(start);
     if (auto answer = next(saveAnswers))
         return *answer;
     if (m_unscripted == Unscripted::Fail)

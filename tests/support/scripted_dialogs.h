@@ -36,9 +36,11 @@ public:
     std::deque<std::optional<QString>> inputAnswers;  // nullopt: cancelled
 
     std::vector<QString> openFilters;
+    std::vector<QString> openStarts;                 // where each dialog was to start
     std::deque<std::optional<QString>> openAnswers;  // nullopt: cancelled
 
     std::vector<QString> saveFilters;
+    std::vector<QString> saveStarts;
     std::deque<std::optional<QString>> saveAnswers;  // nullopt: cancelled
 
     BoxButton messageBox(QWidget*, const QString& caption, const QString& text, BoxIcon icon,
@@ -46,8 +48,10 @@ public:
     // The input line always starts empty; other text fails the test.
     std::optional<QString> inputBox(QWidget*, const QString& title, const QString& prompt,
                                     const QString& text) override;
-    std::optional<QString> openFileName(QWidget*, const QString& filter) override;
-    std::optional<QString> saveFileName(QWidget*, const QString& filter) override;
+    std::optional<QString> openFileName(QWidget*, const QString& filter,
+                                        const QString& start) override;
+    std::optional<QString> saveFileName(QWidget*, const QString& filter,
+                                        const QString& start) override;
 
 private:
     Unscripted m_unscripted;

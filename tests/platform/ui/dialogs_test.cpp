@@ -187,5 +187,43 @@ TEST(QtFileDialog, FilterOffersFilesWithoutRegardToCaseAndReturnsTheChosenPath) 
     EXPECT_EQ(*chosen, dir.filePath("DISC2.QMV"));
 }
 
+// The start argument: a folder opens the dialog there; a file path opens its folder and
+// proposes its name, whether or not that file exists.
+TEST(QtFileDialog, StartsInTheGivenFolderWithTheProposedName) {
+    QTemporaryDir dir;
+    ASSERT_TRUE(dir.isValid());
+    ASSERT_TRUE(QDir(dir.path()).mkdir("Kataloge"));
+    const QString folder = dir.filePath("Kataloge");
+    struct Row {
+        const char* name;
+        bool save;
+        QString start;
+        QString name_proposed;
+    };
+    const Row rows[] = {
+        {"open in a folder", false, folder, ""},
+        {"save in a folder", true, folder, ""},
+        {"save with a proposed name", true, folder + "/Ergebnisliste.csv", "Ergebnisliste.csv"},
+    };
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.name);
+        QString shownFolder;
+        QString shownName;
+        whenModalOpens([&](QWidget* modal) {
+            auto* dialog = qobject_cast<QFileDialog*>(modal);
+            ASSERT_NE(dialog, nullptr);
+            shownFolder = dialog->directory().absolutePath();
+            auto* nameEdit = dialog->findChild<QLineEdit*>("fileNameEdit");
+            ASSERT_NE(nameEdit, nullptr);
+            shownName = nameEdit->text();
+        });
+        const auto chosen = row.save ? dialogs().saveFileName(nullptr, "Text|*.txt", row.start)
+                                     : dialogs().openFileName(nullptr, "Text|*.txt", row.start);
+        EXPECT_FALSE(chosen.has_value());
+        EXPECT_EQ(shownFolder, folder);
+        EXPECT_EQ(shownName, row.name_proposed);
+    }
+}
+
 }  // namespace
 }  // namespace korvanex
