@@ -4,6 +4,8 @@
 #include <string>
 #include <vector>
 
+#include "catalogue/format.h"
+
 namespace korvanex {
 
 // Attribute flags of a folder entry, with the values the catalogue's scanning rules use.
@@ -22,6 +24,26 @@ struct DirEntry {
     std::uint32_t attributes = 0;
 };
 
+// A folder that cannot be read because its medium is gone (the disc was removed, its drive or
+// its mount's connection failed): the scan must fail rather than save a catalogue that lacks
+// the rest of the disc. Carries the system's error number and the folder's path here; what()
+// is the German text, naming the folder.
+class FolderReadError : public CatalogueError {
+public:
+    FolderReadError(int errorNumber, const std::string& nativePath)
+        : CatalogueError("Der Ordner " + nativePath +
+                         " kann nicht gelesen werden: " + SystemErrorText(errorNumber)),
+          m_errorNumber(errorNumber),
+          m_path(nativePath) {}
+
+    int errorNumber() const { return m_errorNumber; }
+    const std::string& path() const { return m_path; }
+
+private:
+    int m_errorNumber;
+    std::string m_path;
+};
+
 // The folder enumeration the scanner walks with. Implemented over the real file system in
 // platform/fs and by fakes in tests.
 class FolderEnumerator {
@@ -31,7 +53,8 @@ public:
     // Appends to `out` the entries of the folder at nativePath that `mask` admits: an entry is
     // delivered unless it holds one of the flags hidden, system, volume label or directory that
     // the mask lacks. "." and ".." are never delivered. A folder that cannot be opened delivers
-    // nothing; an error while reading ends the listing after the entries read so far.
+    // nothing; an error while reading ends the listing after the entries read so far. Either
+    // failure throws FolderReadError instead when the medium is gone.
     virtual void enumerate(const std::string& nativePath, std::uint32_t mask,
                            std::vector<DirEntry>& out) = 0;
 

@@ -47,6 +47,12 @@ std::string SystemErrorText(int errorNumber) {
         case ENXIO:
         case ENODEV:
         case ENOMEDIUM:
+        case ENOTCONN:
+        case ESTALE:
+        case ESHUTDOWN:
+        case ECONNABORTED:
+        case EREMOTEIO:
+        case EHOSTDOWN:
             return "Das Laufwerk ist nicht bereit";
         case EBUSY:
         case ETXTBSY:

@@ -97,7 +97,13 @@ int runScan(const ScanOptions& options) {
     state.archivesOption = options.archives;
     TerminalScanHost host(state);
     PosixFolderEnumerator folders;
-    DriveScanner(state, host, folders).Scan(options.drive, root);
+    try {
+        DriveScanner(state, host, folders).Scan(options.drive, root);
+    } catch (const CatalogueError& e) {
+        // A disc that went away mid-walk: no catalogue of what was read before.
+        host.finish();
+        throw CommandError(e.what());
+    }
     host.finish();
     if (interruptRequested()) {
         std::fputs("Abgebrochen\n", stderr);

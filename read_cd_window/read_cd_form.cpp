@@ -476,8 +476,13 @@ void TArchiveCD::scanDisc() {
     try {
         scanner.Scan(drive, root);
     } catch (...) {
-        // Whatever ended the scan, the window comes back in read mode.
+        // Whatever ended the scan (a disc gone mid-walk), the window comes back in read mode
+        // with nothing of it kept, as after a cancel: a partial list must never be saved.
         endOfScan();
+        clearTree();
+        m_state.lines.clear();
+        m_state.foundFiles = 0;
+        setHint(this, QString());
         Panel3->setEnabled(true);
         throw;
     }

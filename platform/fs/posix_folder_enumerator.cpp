@@ -38,6 +38,24 @@ struct DirCloser {
 
 }  // namespace
 
+bool isMediumGone(int errorNumber) {
+    switch (errorNumber) {
+        case EIO:
+        case ENOTCONN:
+        case ENODEV:
+        case ENXIO:
+        case ENOMEDIUM:
+        case ESTALE:
+        case ESHUTDOWN:
+        case ECONNABORTED:
+        case EREMOTEIO:
+        case EHOSTDOWN:
+            return true;
+        default:
+            return false;
+    }
+}
+
 bool folderOrderLess(const std::string& a, const std::string& b) {
     if (const int order = compareIgnoringAsciiCase(a, b); order != 0)
         return order < 0;
@@ -53,8 +71,11 @@ void PosixFolderEnumerator::enumerate(const std::string& nativePath, std::uint32
 void PosixFolderEnumerator::enumerateFor(const std::string& nativePath, std::uint32_t mask,
                                          std::uint32_t wanted, std::vector<DirEntry>& out) {
     std::unique_ptr<DIR, DirCloser> dir(::opendir(nativePath.c_str()));
-    if (!dir)
+    if (!dir) {
+        if (isMediumGone(errno))
+            throw FolderReadError(errno, nativePath);
         return;
+    }
     const int dirFd = ::dirfd(dir.get());
     const bool wantReadOnly = (wanted & kAttrReadOnly) != 0;
 
@@ -62,8 +83,12 @@ void PosixFolderEnumerator::enumerateFor(const std::string& nativePath, std::uin
     for (;;) {
         errno = 0;
         const dirent* entry = ::readdir(dir.get());
-        if (!entry)
-            break;  // the end, or a read error: both end the listing here
+        if (!entry) {
+            // The end, or a read error: both end the listing here, a medium gone the scan.
+            if (isMediumGone(errno))
+                throw FolderReadError(errno, nativePath);
+            break;
+        }
         const char* name = entry->d_name;
         if (name[0] == '.' && (name[1] == '\0' || (name[1] == '.' && name[2] == '\0')))
             continue;

@@ -8,7 +8,8 @@ namespace korvanex {
 // never followed), hidden for names beginning with ".", read-only without any write bit,
 // archive for regular files; system and volume label never. Names sorted ASCII
 // case-insensitively, ties by bytes, so every mount driver gives the same order.
-// A folder that cannot be opened delivers nothing, a read error ends the listing silently.
+// A folder that cannot be opened delivers nothing, a read error ends the listing silently,
+// except where the error says the medium is gone (isMediumGone): that throws FolderReadError.
 class PosixFolderEnumerator : public FolderEnumerator {
 public:
     void enumerate(const std::string& nativePath, std::uint32_t mask,
@@ -18,6 +19,11 @@ public:
     void enumerateFor(const std::string& nativePath, std::uint32_t mask, std::uint32_t wanted,
                       std::vector<DirEntry>& out) override;
 };
+
+// True for the error numbers of a medium that went away or failed (EIO, ENOTCONN, ENODEV,
+// ENXIO, ENOMEDIUM, ESTALE, ...), as opposed to a folder the user may not read or one that
+// vanished.
+bool isMediumGone(int errorNumber);
 
 // The order the enumerator delivers in: a before b when a sorts first ignoring ASCII case,
 // equal names (ignoring case) by their bytes.

@@ -12,6 +12,7 @@
 #include "catalogue/format.h"
 #include "catalogue/new_catalogue.h"
 #include "platform/fs/posix_folder_enumerator.h"
+#include "support/fuse_mount.h"
 #include "support/scan_fixtures.h"
 
 namespace korvanex::testing {
@@ -56,6 +57,28 @@ protected:
     FakeScanHost host{state};
     PosixFolderEnumerator folders;
 };
+
+// A folder whose medium went away mid-scan fails the scan, naming the folder, instead of
+// ending as a success with the rest of the disc missing; a folder the user may not read is
+// still passed over.
+TEST_F(ScannerTest, AFolderWhoseMediumIsGoneFailsTheScan) {
+    if (const std::string reason = fuseUnavailableReason(); !reason.empty())
+        GTEST_SKIP() << reason;
+    root.write("A/EINS.TXT");
+    root.write("Z/ZWEI.TXT");
+    const std::string gone = root.mkdir("MNT");
+    FuseMount mount;
+    ASSERT_TRUE(makeMediumGone(mount, staging.path(), gone));
+    try {
+        scan();
+        ADD_FAILURE() << "the scan ended as a success";
+    } catch (const FolderReadError& e) {
+        EXPECT_EQ(e.errorNumber(), ENOTCONN);
+        EXPECT_EQ(e.path(), gone + "/");
+        EXPECT_EQ(std::string(e.what()), "Der Ordner " + gone + "/ kann nicht gelesen werden: " +
+                                             SystemErrorText(ENOTCONN));
+    }
+}
 
 class WorkedExampleTest : public ScannerTest {
 protected:

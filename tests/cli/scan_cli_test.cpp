@@ -4,6 +4,7 @@
 #include <filesystem>
 
 #include "support/cli_runner.h"
+#include "support/fuse_mount.h"
 
 namespace korvanex::clitest {
 namespace {
@@ -189,6 +190,29 @@ TEST_F(ScanCliTest, FailuresAndUsageErrors) {
         EXPECT_NE(result.err.find("Aufruf:"), std::string::npos);
     }
     EXPECT_FALSE(fileExists(catalog));
+}
+
+// A disc whose medium goes away mid-scan (here one of its folders): the scan fails with the
+// folder named and leaves no catalogue, instead of saving the part read before.
+TEST_F(ScanCliTest, AMediumGoneMidScanFailsAndLeavesNoCatalogue) {
+    if (const std::string reason = testing::fuseUnavailableReason(); !reason.empty())
+        GTEST_SKIP() << reason;
+    writeFile(disc + "/A/EINS.TXT", "1");
+    writeFile(disc + "/Z/ZWEI.TXT", "2");
+    const std::string gone = disc + "/MNT";
+    makeFolder(gone);
+    testing::FuseMount mount;
+    ASSERT_TRUE(testing::makeMediumGone(mount, dir.path(), gone));
+    const RunResult result = run({"scan", disc, catalog});
+    EXPECT_EQ(result.exitCode, 1);
+    EXPECT_EQ(result.err, "Der Ordner " + gone +
+                              "/ kann nicht gelesen werden: Das Laufwerk ist "
+                              "nicht bereit\n");
+    EXPECT_FALSE(fileExists(catalog));
+    EXPECT_EQ(std::distance(std::filesystem::directory_iterator(dir.path()),
+                            std::filesystem::directory_iterator()),
+              3)
+        << "the disc, the image and its source; no copy of a catalogue";
 }
 
 TEST_F(ScanCliTest, RunningCountOnlyOnTerminal) {

@@ -5,6 +5,7 @@
 
 #include "read_cd_fixture.h"
 #include "read_cd_window/drive_combo_box.h"
+#include "support/fuse_mount.h"
 
 namespace korvanex {
 namespace {
@@ -108,6 +109,34 @@ TEST_F(ReadCdFailurePathsTest, EmptyDriveScansNothingAndStaysInReadMode) {
     EXPECT_EQ(w.TreeView1->topLevelItemCount(), 0);
     EXPECT_TRUE(w.Panel3->isEnabled());
     EXPECT_TRUE(w.BitBtn1->isEnabled());
+}
+
+// The disc goes away mid-scan (one of its folders can no longer be read): the scan ends with
+// the error box naming the folder, and nothing of it is kept to be saved.
+TEST_F(ReadCdFailurePathsTest, AMediumGoneMidScanShowsTheErrorAndKeepsNothing) {
+    if (const std::string reason = testing::fuseUnavailableReason(); !reason.empty())
+        GTEST_SKIP() << reason;
+    setDiscs({{'D', "disc", "MyDisc"}});
+    m_dir.write("disc/A/EINS.TXT", "1");
+    m_dir.write("disc/Z/ZWEI.TXT", "2");
+    const std::string gone = m_dir.mkdir("disc/MNT");
+    testing::FuseMount mount;
+    ASSERT_TRUE(testing::makeMediumGone(mount, m_dir.path(), gone));
+    open();
+    TArchiveCD& w = window();
+    m_dialogs.boxAnswers = {BoxButton::Ok};
+    click(w.BitBtn1);
+    ASSERT_EQ(m_dialogs.boxes.size(), 1u);
+    EXPECT_EQ(m_dialogs.boxes[0].icon, BoxIcon::Error);
+    EXPECT_EQ(m_dialogs.boxes[0].text.toStdString(),
+              "Der Ordner " + gone + "/ kann nicht gelesen werden: Das Laufwerk ist nicht bereit.");
+    EXPECT_FALSE(w.saveMode());
+    EXPECT_TRUE(w.scanState().lines.empty());
+    EXPECT_EQ(w.scanState().foundFiles, 0);
+    EXPECT_EQ(w.TreeView1->topLevelItemCount(), 0);
+    EXPECT_TRUE(w.BitBtn1->isEnabled());
+    EXPECT_TRUE(w.Panel3->isEnabled());
+    EXPECT_TRUE(registered().empty());
 }
 
 // Another drive arriving during the scan rebuilds the list and leaves the scan, the chosen

@@ -4,9 +4,12 @@
 // image, always unmounted again by the destructor.
 
 #include <fcntl.h>
+#include <signal.h>
+#include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <cerrno>
 #include <chrono>
 #include <string>
 #include <thread>
@@ -88,8 +91,40 @@ public:
         return waitFor(true);
     }
 
+    // Mounts like mount(), with fuseiso as this process's child in the foreground, so that
+    // killServer() can take the medium away as a failing drive or a dropped mount does.
+    bool mountKillable(const std::string& isoPath, const std::string& mountPoint) {
+        const pid_t pid = ::fork();
+        if (pid == 0) {
+            const int null = ::open("/dev/null", O_RDWR);
+            ::dup2(null, 1);
+            ::dup2(null, 2);
+            const std::string options = "fsname=" + isoPath;
+            ::execlp("fuseiso", "fuseiso", "-n", isoPath.c_str(), mountPoint.c_str(), "-f", "-o",
+                     options.c_str(), static_cast<char*>(nullptr));
+            ::_exit(127);
+        }
+        if (pid < 0) {
+            return false;
+        }
+        m_server = pid;
+        m_mountPoint = mountPoint;
+        return waitFor(true);
+    }
+
+    // Kills the server of a mountKillable mount: from now on every access below the mount
+    // point fails (ENOTCONN) until it is unmounted.
+    void killServer() {
+        if (m_server > 0) {
+            ::kill(m_server, SIGKILL);
+            ::waitpid(m_server, nullptr, 0);
+            m_server = -1;
+        }
+    }
+
     // Unmounts when mounted; true when the mount is gone.
     bool unmount() {
+        killServer();
         if (m_mountPoint.empty()) {
             return true;
         }
@@ -115,6 +150,30 @@ private:
         return false;
     }
     std::string m_mountPoint;
+    pid_t m_server = -1;
 };
+
+// Makes the folder `mountPoint` (which must exist) one whose medium is gone, as when a disc's
+// drive fails or its mount's connection is aborted: a small image made in `scratch` is mounted
+// there and its server killed, so that every access below it fails with ENOTCONN until
+// `mount` unmounts it. False when that could not be arranged.
+inline bool makeMediumGone(FuseMount& mount, const std::string& scratch,
+                           const std::string& mountPoint) {
+    const std::string source = scratch + "/gone-src";
+    ::mkdir(source.c_str(), 0755);
+    const int file = ::open((source + "/X.TXT").c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
+    if (file < 0) {
+        return false;
+    }
+    ::close(file);
+    const std::string iso = scratch + "/gone.iso";
+    if (!makeDiscImage(source, "GONE", iso) || !mount.mountKillable(iso, mountPoint)) {
+        return false;
+    }
+    mount.killServer();
+    errno = 0;
+    struct stat st {};
+    return ::stat(mountPoint.c_str(), &st) != 0 && errno == ENOTCONN;
+}
 
 }  // namespace korvanex::testing

@@ -107,6 +107,15 @@ TEST_F(EnumeratorTest, AppendsAndUnreadableFolderDeliversNothing) {
     EXPECT_EQ(out[2].name, "z");
 }
 
+// A medium that went away fails the scan; a folder the user may not read, or one that vanished,
+// is passed over as before.
+TEST(IsMediumGone, TellsAFailingMediumFromAnUnreadableFolder) {
+    for (const int gone : {EIO, ENOTCONN, ENODEV, ENXIO, ENOMEDIUM, ESTALE})
+        EXPECT_TRUE(isMediumGone(gone)) << gone;
+    for (const int kept : {0, EACCES, EPERM, ENOENT, ENOTDIR, ELOOP, ENAMETOOLONG, EMFILE})
+        EXPECT_FALSE(isMediumGone(kept)) << kept;
+}
+
 TEST(ResolvePathCase, ResolvesEachComponent) {
     TempDir dir;
     dir.write("Hinweise.txt");
