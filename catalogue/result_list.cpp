@@ -124,7 +124,11 @@ std::string_view ResultList::name(std::size_t row) const {
 }
 
 std::string_view ResultList::folder(std::size_t row) const {
-    return m_folderBytes->get(m_folders[at(row).folder]);
+    return folderText(at(row).folder);
+}
+
+std::string_view ResultList::folderText(std::uint32_t index) const {
+    return m_folderBytes->get(m_folders[index]);
 }
 
 void ResultList::clear() {

@@ -32,8 +32,11 @@ public:
     std::uint32_t catalogue(std::size_t row) const { return at(row).catalogue; }
     std::string_view folder(std::size_t row) const;
 
-    // Distinct folders among the rows.
+    // Distinct folders among the rows, each with its number (< folderCount()); rows of the
+    // same folder share it.
     std::size_t folderCount() const { return m_folders.size(); }
+    std::uint32_t folderIndex(std::size_t row) const { return at(row).folder; }
+    std::string_view folderText(std::uint32_t index) const;
 
     // Drops every row and returns the blocks that held them to the system; no work per row.
     void clear();

@@ -1,5 +1,6 @@
 #include "search_window/result_model.h"
 
+#include "catalogue/result_order.h"
 #include "platform/ui/text_codec.h"
 
 #include <algorithm>
@@ -25,6 +26,10 @@ void ResultModel::publishRows() {
     if (total == m_published)
         return;
     beginInsertRows(QModelIndex(), m_published, total - 1);
+    if (!m_order.empty()) {
+        for (int row = m_published; row < total; ++row)
+            m_order.push_back(static_cast<std::uint32_t>(row));
+    }
     m_published = total;
     endInsertRows();
 }
@@ -32,6 +37,7 @@ void ResultModel::publishRows() {
 void ResultModel::clear() {
     beginResetModel();
     m_rows.clear();
+    std::vector<std::uint32_t>().swap(m_order);
     m_published = 0;
     m_edits.clear();
     m_edits.squeeze();
@@ -47,11 +53,11 @@ int ResultModel::columnCount(const QModelIndex& parent) const {
 }
 
 std::string_view ResultModel::nameBytes(int row) const {
-    return m_rows.name(static_cast<std::size_t>(row));
+    return m_rows.name(stored(row));
 }
 
 std::uint32_t ResultModel::catalogueIndex(int row) const {
-    return m_rows.catalogue(static_cast<std::size_t>(row));
+    return m_rows.catalogue(stored(row));
 }
 
 const std::string& ResultModel::catalogueDescription(int row) const {
@@ -59,22 +65,19 @@ const std::string& ResultModel::catalogueDescription(int row) const {
 }
 
 std::string_view ResultModel::folderBytes(int row) const {
-    return m_rows.folder(static_cast<std::size_t>(row));
+    return m_rows.folder(stored(row));
 }
 
 const QString* ResultModel::editedText(int row, int column) const {
     if (m_edits.isEmpty())
         return nullptr;
-    const auto edited = m_edits.constFind(qint64(row) * ColumnCount + column);
+    const auto edited = m_edits.constFind(qint64(stored(row)) * ColumnCount + column);
     return edited != m_edits.constEnd() ? &*edited : nullptr;
 }
 
 QString ResultModel::text(int row, int column) const {
-    if (!m_edits.isEmpty()) {
-        const auto edited = m_edits.constFind(qint64(row) * ColumnCount + column);
-        if (edited != m_edits.constEnd())
-            return *edited;
-    }
+    if (const QString* edited = editedText(row, column))
+        return *edited;
     switch (column) {
         case NameColumn:
             return displayText(std::string(nameBytes(row)));
@@ -119,7 +122,49 @@ Qt::ItemFlags ResultModel::flags(const QModelIndex& index) const {
 bool ResultModel::setData(const QModelIndex& index, const QVariant& value, int role) {
     if (!index.isValid() || index.row() >= m_published || role != Qt::EditRole)
         return false;
-    m_edits.insert(qint64(index.row()) * ColumnCount + index.column(), value.toString());
+    m_edits.insert(qint64(stored(index.row())) * ColumnCount + index.column(), value.toString());
     emit dataChanged(index, index, {Qt::DisplayRole, Qt::EditRole});
     return true;
+}
+
+void ResultModel::sort(int column, Qt::SortOrder order) {
+    const std::size_t count = static_cast<std::size_t>(m_published);
+    const bool descending = order == Qt::DescendingOrder;
+    std::vector<std::uint32_t> sorted;
+    switch (column) {
+        case NameColumn:
+            sorted = korvanex::OrderRowsByName(
+                count, [this](std::size_t r) { return m_rows.name(r); }, descending);
+            break;
+        case CatalogueColumn:
+            sorted = korvanex::OrderRowsByGroup(
+                count, [this](std::size_t r) { return m_rows.catalogue(r); }, m_catalogues.size(),
+                [this](std::size_t g) { return std::string_view(m_catalogues[g]); }, descending);
+            break;
+        case FolderColumn:
+            sorted = korvanex::OrderRowsByGroup(
+                count, [this](std::size_t r) { return m_rows.folderIndex(r); },
+                m_rows.folderCount(), [this](std::size_t g) { return m_rows.folderText(g); },
+                descending);
+            break;
+        default:
+            return;
+    }
+    emit layoutAboutToBeChanged({}, QAbstractItemModel::VerticalSortHint);
+    // Where each stored row stands now, to carry the persistent indexes along.
+    std::vector<std::uint32_t> viewRowOf(count);
+    for (std::size_t i = 0; i < count; ++i)
+        viewRowOf[sorted[i]] = static_cast<std::uint32_t>(i);
+    const QModelIndexList before = persistentIndexList();
+    QModelIndexList after;
+    after.reserve(before.size());
+    for (const QModelIndex& index : before) {
+        after.append(
+            index.row() < m_published
+                ? createIndex(static_cast<int>(viewRowOf[stored(index.row())]), index.column())
+                : index);
+    }
+    m_order = std::move(sorted);
+    changePersistentIndexList(before, after);
+    emit layoutChanged({}, QAbstractItemModel::VerticalSortHint);
 }

@@ -13,7 +13,9 @@
 // The search window's result list: one row per hit with the columns "Dateiname", "CD-ROM" and
 // "In Ordner". Rows are held compactly (see ResultList); their texts are made only when a view
 // asks for them. A run appends rows with addRow(), which the views see at the next
-// publishRows(), so that they lay out once per batch rather than once per row.
+// publishRows(), so that they lay out once per batch rather than once per row. sort() orders the
+// rows by a column; every reading (views, exports, commands) sees them in that order, and a new
+// run shows them in the order found again.
 class ResultModel : public QAbstractTableModel {
     Q_OBJECT
 public:
@@ -60,10 +62,24 @@ public:
     // An edit in place changes only the text shown in that cell.
     bool setData(const QModelIndex& index, const QVariant& value, int role = Qt::EditRole) override;
 
+    // Orders the published rows by `column`: names, discs and folders in the order of names
+    // (NameSortKey), rows the column holds equal in the order found. Rows published later
+    // follow in the order found. Selections and other persistent indexes follow their rows.
+    void sort(int column, Qt::SortOrder order = Qt::AscendingOrder) override;
+    // True while the rows stand in the order found.
+    bool inFoundOrder() const { return m_order.empty(); }
+
 private:
+    // The stored row that view row `row` shows.
+    std::size_t stored(int row) const {
+        return m_order.empty() ? static_cast<std::size_t>(row) : m_order[row];
+    }
+
     korvanex::ResultList m_rows;
+    // Stored row per view row when sorted; empty in the order found.
+    std::vector<std::uint32_t> m_order;
     std::vector<std::string> m_catalogues;
     int m_published = 0;
-    // Texts typed over cells, by row * ColumnCount + column; few, if any.
+    // Texts typed over cells, by stored row * ColumnCount + column; few, if any.
     QHash<qint64, QString> m_edits;
 };

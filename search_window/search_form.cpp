@@ -16,6 +16,7 @@
 #include "search_window/about_box.h"
 #include "search_window/catalogue_browser.h"
 #include "search_window/dialog_sounds.h"
+#include "search_window/options_menu.h"
 #include "search_window/result_actions.h"
 #include "search_window/result_model.h"
 #include "search_window/search_layout.h"
@@ -39,13 +40,11 @@
 #include <QMouseEvent>
 #include <QPushButton>
 #include <QScreen>
-#include <QScrollArea>
 #include <QStatusBar>
 #include <QTabWidget>
 #include <QTableView>
 #include <QTimer>
 #include <QToolButton>
-#include <QVBoxLayout>
 
 #include <algorithm>
 #include <exception>
@@ -147,7 +146,6 @@ TSearchForm::TSearchForm(DialogSounds& sounds, TextEditorLauncher& editor, QWidg
         // An unreadable setting means the default: on.
     }
     m_sounds.setEnabled(soundsOn);
-    showOtherArchivesSetting();
 }
 
 TSearchForm::~TSearchForm() {
@@ -244,49 +242,22 @@ void TSearchForm::createControls() {
         textLabel->setWordWrap(true);
         textLabel->setAlignment(Qt::AlignLeft | Qt::AlignTop);
     };
-    // The page's design height holds two groups; the third sits below them on a box that the
-    // page scrolls, so the first two stay exactly where they are.
-    ScrollBox1 = named(new QScrollArea(TabSheet2), "ScrollBox1");
-    ScrollBox1->setFrameShape(QFrame::NoFrame);
-    ScrollBox1->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
-    ScrollBox1->setVerticalScrollBarPolicy(Qt::ScrollBarAsNeeded);
-    ScrollBox1->viewport()->setAutoFillBackground(false);
-    auto* pageLayout = new QVBoxLayout(TabSheet2);
-    pageLayout->setContentsMargins(0, 0, 0, 0);
-    pageLayout->addWidget(ScrollBox1);
-    OptionsBox1 = named(new QWidget, "OptionsBox1");
-    OptionsBox1->setAutoFillBackground(false);
-    OptionsBox1->resize(16 + 289, 152 + 65 + 8);
-    ScrollBox1->setWidget(OptionsBox1);
-
-    makeSwitch(OptionsBox1, "Panel2", 8, "SpeedButton2", QStringLiteral(":/search_window/zip.png"),
+    makeSwitch(TabSheet2, "Panel2", 8, "SpeedButton2", QStringLiteral(":/search_window/zip.png"),
                "Label5", QStringLiteral("In gepackten Dateien suchen"), "Label6",
                QStringLiteral("Mit dieser Option wird festgelegt, ob auch ZIP-Archive durchsucht "
                               "werden sollen."),
                Panel2, SpeedButton2, Label5, Label6);
     makeSwitch(
-        OptionsBox1, "Panel1", 80, "SpeedButton1", QStringLiteral(":/search_window/sounds.png"),
+        TabSheet2, "Panel1", 80, "SpeedButton1", QStringLiteral(":/search_window/sounds.png"),
         "Label3", QStringLiteral("Sounds aktivieren"), "Label4",
         QStringLiteral("Das Abstellen dieser Option erhöht die Startperformance von Korvanex"),
         Panel1, SpeedButton1, Label3, Label4);
-    makeSwitch(OptionsBox1, "Panel3", 152, "SpeedButton3",
-               QStringLiteral(":/search_window/archives.png"), "Label7",
-               QStringLiteral("Weitere Archive auslesen (7z, RAR, CAB, LZH, TAR, .zip)"), "Label8",
-               QStringLiteral("Beim Einlesen mit ZIP-Option."), Panel3, SpeedButton3, Label7,
-               Label8);
-    // The title is longer than the others: two lines, the explanation below them.
-    Label7->setGeometry(72, 6, 209, 30);
-    Label7->setWordWrap(true);
-    Label7->setAlignment(Qt::AlignLeft | Qt::AlignTop);
-    Label8->setGeometry(72, 40, 209, 20);
     SpeedButton2->setChecked(true);
     setHint(Panel2, QStringLiteral("Dateisuche in Archiven deaktivieren"));
     connect(SpeedButton2, &QToolButton::clicked, this,
             [this] { Application::runHandler([this] { SpeedButton2Click(); }); });
     connect(SpeedButton1, &QToolButton::clicked, this,
             [this] { Application::runHandler([this] { SpeedButton1Click(); }); });
-    connect(SpeedButton3, &QToolButton::clicked, this,
-            [this] { Application::runHandler([this] { SpeedButton3Click(); }); });
 
     BitBtn1 = named(new QPushButton(QStringLiteral("Dateisuche"), central), "BitBtn1");
     BitBtn1->setGeometry(344, 34, 113, 47);
@@ -343,8 +314,13 @@ void TSearchForm::createControls() {
     QHeaderView* columns = ListView1->horizontalHeader();
     columns->setDefaultAlignment(Qt::AlignLeft | Qt::AlignVCenter);
     columns->setHighlightSections(false);
-    // The captions name the columns; clicking them neither sorts nor selects.
-    columns->setSectionsClickable(false);
+    // A click on a caption sorts the rows by that column (ListView1ColumnClick); it selects
+    // nothing, since whole rows are the selection.
+    columns->setSectionsClickable(true);
+    columns->setSortIndicatorShown(false);
+    connect(columns, &QHeaderView::sectionClicked, this, [this](int column) {
+        Application::runHandler([this, column] { ListView1ColumnClick(column); });
+    });
     columns->setStretchLastSection(true);
     columns->setSectionsMovable(true);
     ListView1->setEditTriggers(QAbstractItemView::SelectedClicked |
@@ -413,6 +389,8 @@ void TSearchForm::createMenus() {
     Eintragumbenennen2 =
         action(Archive1, "Eintragumbenennen2", QStringLiteral("Eintrag &umbenennen..."),
                &TSearchForm::Eintragumbenennen2Click);
+
+    m_options = new OptionsMenu(bar, &TSearchForm::settingsFilePath, this);
 
     Hilfe1 = named(bar->addMenu(QStringLiteral("&?")), "Hilfe1");
     Hinweise1 =
@@ -921,6 +899,9 @@ QHeaderView* TSearchForm::newRowHeader() {
 
 void TSearchForm::emptyResultList() {
     m_results->clear();
+    // A new list stands in the order found.
+    m_sortColumn = -1;
+    ListView1->horizontalHeader()->setSortIndicatorShown(false);
     // The row header keeps room for every row it once had; a new one lets that memory go
     // (the view deletes the old one).
     ListView1->setVerticalHeader(newRowHeader());
@@ -1006,38 +987,18 @@ void TSearchForm::PageControl1Change() {
     } else {
         setPanelHint(Panel1, QStringLiteral("Dialog-Sounds aktivieren"));
     }
-    // The read-CD window reads the switch from the register; the page shows what is stored.
-    showOtherArchivesSetting();
 }
 
-namespace {
-const QString kOtherArchivesOffHint = QStringLiteral("Weitere Archive nicht mehr auslesen");
-const QString kOtherArchivesOnHint = QStringLiteral("Weitere Archive auslesen");
-}  // namespace
-
-void TSearchForm::SpeedButton3Click() {
-    const bool on = SpeedButton3->isChecked();
-    const QString oldHint = hintOf(Panel3);
-    setPanelHint(Panel3, on ? kOtherArchivesOffHint : kOtherArchivesOnHint);
-    try {
-        ArchiveRegister(settingsFilePath()).WriteOtherArchivesEnabled(on);
-    } catch (...) {
-        // Not stored, not in effect: the switch shows the state that still holds.
-        SpeedButton3->setChecked(!on);
-        setPanelHint(Panel3, oldHint);
-        throw;
-    }
-}
-
-void TSearchForm::showOtherArchivesSetting() {
-    bool on = false;
-    try {
-        on = ArchiveRegister(settingsFilePath()).ReadOtherArchivesEnabled();
-    } catch (const std::exception&) {
-        // An unreadable setting means the default: off.
-    }
-    SpeedButton3->setChecked(on);
-    setPanelHint(Panel3, on ? kOtherArchivesOffHint : kOtherArchivesOnHint);
+void TSearchForm::ListView1ColumnClick(int column) {
+    m_sortOrder = column == m_sortColumn && m_sortOrder == Qt::AscendingOrder ? Qt::DescendingOrder
+                                                                              : Qt::AscendingOrder;
+    m_sortColumn = column;
+    m_results->sort(column, m_sortOrder);
+    QHeaderView* columns = ListView1->horizontalHeader();
+    columns->setSortIndicator(column, m_sortOrder);
+    columns->setSortIndicatorShown(true);
+    if (ListView1->currentIndex().isValid())
+        ListView1->scrollTo(ListView1->currentIndex());
 }
 
 // ---- notes, About box, end ----

@@ -22,7 +22,6 @@ class QLabel;
 class QListWidget;
 class QMenu;
 class QPushButton;
-class QScrollArea;
 class QTabWidget;
 class QTimer;
 class QToolButton;
@@ -36,6 +35,7 @@ class TextEditorLauncher;
 
 class TAboutForm;
 class ResultModel;
+class OptionsMenu;
 
 // The main window: pattern box, catalogue list, search run with its result list, the
 // catalogue list commands, the options page and the way to the read-CD window, the notes and
@@ -105,9 +105,11 @@ public:
     void Archive1Click();  // the menu "&Archive" opens
     void SpeedButton1Click();
     void SpeedButton2Click();
-    // The archives switch: stores [Options] OtherArchives, which the read-CD window's scan uses.
-    void SpeedButton3Click();
     void PageControl1Change();
+    // A click on the result list's caption of `column`: sorts the rows by it, a second click on
+    // the same caption the other way round.
+    void ListView1ColumnClick(int column);
+    int sortColumn() const { return m_sortColumn; }
     void Hinweise1Click();
     void InfoClick();
     void Image1DblClick();
@@ -129,12 +131,6 @@ public:
     QToolButton* SpeedButton2;
     QLabel* Label5;
     QLabel* Label6;
-    QScrollArea* ScrollBox1;  // holds the options page's groups
-    QWidget* OptionsBox1;
-    QFrame* Panel3;
-    QToolButton* SpeedButton3;
-    QLabel* Label7;
-    QLabel* Label8;
     QPushButton* BitBtn1;
     QPushButton* BitBtn2;
     QPushButton* BitBtn3;
@@ -162,6 +158,8 @@ public:
     QAction* loeschen1;
     QAction* Eintragumbenennen1;
     QAction* KatalogAnzeigen1;
+    // The menu "Optionen" and its switches.
+    OptionsMenu* optionsMenu() const { return m_options; }
     // The result list's context menu and its commands.
     korvanex::ResultActions* resultActions() const { return m_resultActions; }
 
@@ -196,8 +194,6 @@ private:
     void setAllMarked(bool marked);
     int markedCount() const;
     void setPanelHint(QWidget* panel, const QString& hint);
-    // Puts the archives switch and its hint in line with the register.
-    void showOtherArchivesSetting();
     void refreshHint();
     bool handleKey(QKeyEvent* key);
 
@@ -214,6 +210,7 @@ private:
     // The disc of each catalogue of the run, by the result model's catalogue index.
     std::vector<korvanex::DiscWanted> m_runDiscs;
     korvanex::ResultActions* m_resultActions = nullptr;
+    OptionsMenu* m_options = nullptr;
     int m_popupItem = -1;  // the catalogue list item under the pointer when its menu opened
     bool m_reloadFlag = false;
     bool m_stopFlag = false;
@@ -225,6 +222,8 @@ private:
     int m_minTrackHeight = 266;
     int m_maxTrackHeight = 266;
     int m_animationPhase = 1;
+    int m_sortColumn = -1;  // the column the result list is sorted by; -1 in the order found
+    Qt::SortOrder m_sortOrder = Qt::AscendingOrder;
     std::string m_searchPattern;
     korvanex::EventPump m_pump;
     ResultModel* m_results = nullptr;

@@ -1,5 +1,6 @@
 #!/usr/bin/env bash
-# Pictures of the search window: at start, the options page, the About box, results shown.
+# Pictures of the search window: at start, the options page and menu, the About box, results
+# shown and sorted.
 # Runs the real program from a temporary program folder with a small demo register.
 set -euo pipefail
 [ -x "$BIN/korvanex" ] || { echo "no $BIN/korvanex, skipped"; exit 0; }
@@ -86,6 +87,13 @@ shot search_window_options
 xdotool mousemove $((X + 60)) $((Y + 45)) click 1  # back to the first page
 sleep 0.3
 
+# The menu "Optionen", opened with its letter.
+xdotool key alt+o
+sleep 0.5
+shot search_window_options_menu
+xdotool key Escape
+sleep 0.3
+
 # About box: double click on the animation picture (no search running).
 xdotool mousemove $((X + 397)) $((Y + 187)) click --repeat 2 --delay 80 1
 sleep 0.8
@@ -103,3 +111,8 @@ sleep 1.5
 xdotool mousemove $((X + 300)) $((Y + 300))
 sleep 0.4
 shot search_window_results
+
+# The rows sorted by name: a click on the caption "Dateiname".
+xdotool mousemove $((X + 50)) $((Y + 231)) click 1
+sleep 0.5
+shot search_window_sorted

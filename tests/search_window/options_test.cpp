@@ -3,15 +3,17 @@
 #include "platform/ui/application.h"
 #include "register/archive_register.h"
 #include "search_window/about_box.h"
+#include "search_window/options_menu.h"
 
 #include <QAction>
 #include <QApplication>
 #include <QComboBox>
 #include <QLabel>
+#include <QMenu>
+#include <QMenuBar>
 #include <QMouseEvent>
 #include <QPushButton>
 #include <QScrollArea>
-#include <QScrollBar>
 #include <QTabWidget>
 #include <QTest>
 #include <QTimer>
@@ -52,7 +54,7 @@ TEST_F(OptionsPage, SoundsOffInTheRegisterShowsTheSwitchUpAndAClickTurnsThemOn) 
 // Off, a switch is up with its glyph in colour as when on: a grey glyph reads as disabled.
 TEST_F(OptionsPage, ASwitchThatIsOffKeepsItsColours) {
     TSearchForm& w = openWindow();
-    for (QToolButton* button : {w.SpeedButton2, w.SpeedButton3}) {
+    for (QToolButton* button : {w.SpeedButton2, w.SpeedButton1}) {
         SCOPED_TRACE(button->objectName().toStdString());
         button->setChecked(false);
         ASSERT_TRUE(button->isEnabled());
@@ -128,58 +130,105 @@ TEST_F(OptionsPage, ZipSwitchTogglesOnlyItsHintAndStartsOnEveryTime) {
     EXPECT_TRUE(form->searchInZip());
 }
 
-TEST_F(OptionsPage, ArchivesSwitchStartsOffStoresEveryClickAndShowsTheRegister) {
-    registerCatalogues({"Eins"}, kSmallDisc, "[Sounds]\r\nEnabled=0");
+// The page holds its two groups where they were drawn, with nothing to scroll.
+TEST_F(OptionsPage, HoldsTheTwoSwitchesInPlaceWithoutAScrollBox) {
     TSearchForm& w = openWindow();
-    EXPECT_EQ(w.Label7->text(), "Weitere Archive auslesen (7z, RAR, CAB, LZH, TAR, .zip)");
-    EXPECT_FALSE(w.SpeedButton3->isChecked());
-    EXPECT_EQ(hintOf(w.Panel3), "Weitere Archive auslesen");
-
-    w.SpeedButton3->click();
-    EXPECT_TRUE(w.SpeedButton3->isChecked());
-    EXPECT_EQ(hintOf(w.Panel3), "Weitere Archive nicht mehr auslesen");
-    const ArchiveRegister reg(path("CDArchiv.ini"));
-    EXPECT_TRUE(reg.ReadOtherArchivesEnabled());
-    EXPECT_FALSE(reg.ReadSoundsEnabled()) << "the sounds setting beside it stays";
-    w.SpeedButton3->click();
-    EXPECT_FALSE(reg.ReadOtherArchivesEnabled());
-
-    // Another copy of the program switched it on: the page shows it when it is turned to.
-    reg.WriteOtherArchivesEnabled(true);
     w.PageControl1->setCurrentWidget(w.TabSheet2);
-    EXPECT_TRUE(w.SpeedButton3->isChecked());
-    form = std::make_unique<TSearchForm>(sounds, editor);
-    EXPECT_TRUE(form->SpeedButton3->isChecked());
+    QApplication::processEvents();
+    EXPECT_TRUE(w.TabSheet2->findChildren<QScrollArea*>().isEmpty());
+    EXPECT_EQ(w.Panel2->parentWidget(), w.TabSheet2);
+    EXPECT_EQ(w.Panel1->parentWidget(), w.TabSheet2);
+    EXPECT_EQ(w.Panel2->geometry(), QRect(16, 8, 289, 65));
+    EXPECT_EQ(w.Panel1->geometry(), QRect(16, 80, 289, 65));
+    EXPECT_EQ(w.TabSheet2->findChildren<QToolButton*>().size(), 2);
 }
 
-TEST_F(OptionsPage, RefusedArchivesWriteShowsTheErrorAndLeavesTheSwitchAsItWas) {
+class OptionsMenuTest : public SearchWindowTest {};
+
+struct MenuItem {
+    const char* key;
+    QAction* OptionsMenu::*item;
+    const char* text;
+};
+const MenuItem kMenuItems[] = {
+    {"IgnoreCase", &OptionsMenu::IgnoreCase1, "Groß-/Kleinschreibung ignorieren"},
+    {"WholeName", &OptionsMenu::WholeName1, "Platzhalter für den ganzen Namen"},
+    {"FolderNames", &OptionsMenu::FolderNames1, "Auch Ordnernamen finden"},
+    {"OtherArchives", &OptionsMenu::OtherArchives1,
+     "Weitere Archive auslesen (7z, RAR, CAB, LZH, TAR, .zip)"},
+};
+
+TEST_F(OptionsMenuTest, StandsAfterArchiveWithItsItemsOff) {
+    TSearchForm& w = openWindow();
+    QStringList menus;
+    for (QAction* a : w.menuBar()->actions())
+        menus << a->text();
+    EXPECT_EQ(menus, (QStringList{"&Datei", "&Archive", "&Optionen", "&?"}));
+    for (const MenuItem& m : kMenuItems) {
+        QAction* item = w.optionsMenu()->*m.item;
+        EXPECT_EQ(item->text(), QString::fromUtf8(m.text));
+        EXPECT_TRUE(item->isCheckable());
+        EXPECT_FALSE(item->isChecked()) << m.key;
+    }
+    EXPECT_EQ(w.optionsMenu()->matchOptions(), MatchOptions{});
+    EXPECT_FALSE(w.optionsMenu()->folderNames());
+}
+
+// Each click stores the item at once, beside what the register holds, and a new window reads
+// it back.
+TEST_F(OptionsMenuTest, EveryClickIsStoredAndReadAtTheNextStart) {
+    registerCatalogues({"Eins"}, kSmallDisc, "[Sounds]\r\nEnabled=0");
+    TSearchForm& w = openWindow();
+    const ArchiveRegister reg(path("CDArchiv.ini"));
+    for (const MenuItem& m : kMenuItems) {
+        SCOPED_TRACE(m.key);
+        QAction* item = w.optionsMenu()->*m.item;
+        item->trigger();
+        EXPECT_TRUE(item->isChecked());
+        EXPECT_TRUE(reg.ReadOptionEnabled(m.key));
+        item->trigger();
+        EXPECT_FALSE(reg.ReadOptionEnabled(m.key));
+        EXPECT_NE(readFile("CDArchiv.ini").find(std::string(m.key) + "=0"), std::string::npos);
+        item->trigger();
+    }
+    EXPECT_FALSE(reg.ReadSoundsEnabled()) << "the sounds setting beside them stays";
+    EXPECT_EQ(reg.LoadArchiveRegister().size(), 1u);
+
+    form = std::make_unique<TSearchForm>(sounds, editor);
+    for (const MenuItem& m : kMenuItems)
+        EXPECT_TRUE((form->optionsMenu()->*m.item)->isChecked()) << m.key;
+    EXPECT_EQ(form->optionsMenu()->matchOptions(),
+              (MatchOptions{.ignoreCase = true, .wholeName = true}));
+    EXPECT_TRUE(form->optionsMenu()->folderNames());
+}
+
+TEST_F(OptionsMenuTest, RefusedWriteShowsTheErrorAndPutsTheItemBack) {
     // A link into a missing folder reads as no file and refuses every write, also for root.
     std::filesystem::create_symlink(path("fehlt/CDArchiv.ini"), path("CDArchiv.ini"));
     TSearchForm& w = openWindow();
-    QTest::mouseClick(w.SpeedButton3, Qt::LeftButton);
-    ASSERT_EQ(dialogs.boxes.size(), 1u);
-    EXPECT_EQ(dialogs.boxes[0].text,
-              QString::fromStdString("Kann nicht nach " + path("CDArchiv.ini") + " schreiben."));
-    EXPECT_FALSE(w.SpeedButton3->isChecked());
-    EXPECT_EQ(hintOf(w.Panel3), "Weitere Archive auslesen");
+    for (const MenuItem& m : kMenuItems) {
+        SCOPED_TRACE(m.key);
+        dialogs.boxes.clear();
+        QAction* item = w.optionsMenu()->*m.item;
+        item->trigger();
+        ASSERT_EQ(dialogs.boxes.size(), 1u);
+        EXPECT_EQ(dialogs.boxes[0].caption, "Korvanex 1.0");
+        EXPECT_EQ(
+            dialogs.boxes[0].text,
+            QString::fromStdString("Kann nicht nach " + path("CDArchiv.ini") + " schreiben."));
+        EXPECT_FALSE(item->isChecked());
+    }
+    EXPECT_EQ(w.optionsMenu()->matchOptions(), MatchOptions{});
 }
 
-TEST_F(OptionsPage, TheFirstTwoGroupsStayInPlaceAndTheThirdScrollsIntoView) {
+// The read-CD window reads the archives switch from the register, so the menu shows what is
+// stored when it opens, also after another copy of the program changed it.
+TEST_F(OptionsMenuTest, ArchivesItemShowsTheRegisterWhenTheMenuOpens) {
     TSearchForm& w = openWindow();
-    w.PageControl1->setCurrentWidget(w.TabSheet2);
-    QApplication::processEvents();
-    const auto onPage = [&](QWidget* panel) {
-        return QRect(panel->mapTo(w.TabSheet2, QPoint(0, 0)), panel->size());
-    };
-    EXPECT_EQ(onPage(w.Panel2), QRect(16, 8, 289, 65));
-    EXPECT_EQ(onPage(w.Panel1), QRect(16, 80, 289, 65));
-    QScrollBar* bar = w.ScrollBox1->verticalScrollBar();
-    bar->setValue(bar->maximum());
-    QApplication::processEvents();
-    const QRect shown(QPoint(0, 0), w.ScrollBox1->viewport()->size());
-    EXPECT_TRUE(shown.contains(
-        QRect(w.Panel3->mapTo(w.ScrollBox1->viewport(), QPoint(0, 0)), w.Panel3->size())))
-        << "viewport " << shown.height() << ", box " << w.OptionsBox1->height();
+    ArchiveRegister(path("CDArchiv.ini")).WriteOtherArchivesEnabled(true);
+    EXPECT_FALSE(w.optionsMenu()->OtherArchives1->isChecked());
+    emit w.optionsMenu()->Optionen1->aboutToShow();
+    EXPECT_TRUE(w.optionsMenu()->OtherArchives1->isChecked());
 }
 
 TEST_F(OptionsPage, PanelHintsShowInTheStatusLine) {

@@ -142,7 +142,6 @@ TEST_F(SearchRun, TabLeavesTheResultList) {
     QTest::keyClick(w.ListView1, Qt::Key_Tab);
     EXPECT_FALSE(w.ListView1->hasFocus());
     EXPECT_EQ(w.ListView1->currentIndex().column(), 0);
-    EXPECT_FALSE(w.ListView1->horizontalHeader()->sectionsClickable());
 }
 
 TEST_F(SearchRun, PatternIsTakenAsTypedAndEmptyMeansStarDotStar) {
