@@ -81,18 +81,14 @@ void writeCatalogue(const std::string& path, long lineCount) {
     out << buffer;
 }
 
-class CountingHost : public SearchHost {
+// Counts the rows; keeps nothing.
+class CountingSink : public SearchSink {
 public:
-    void processPendingEvents() override { ++events; }
-    bool stopRequested() override { return false; }
-    void addResultRow(std::string_view name, std::string_view folder) override {
-        rows.push_back(ResultRow{std::string(name), std::string(folder)});
+    bool row(std::size_t, const SearchRow&) override {
+        ++rows;
+        return true;
     }
-    void showReadError(const std::string& message) override {
-        std::fprintf(stderr, "%s\n", message.c_str());
-    }
-    long events = 0;
-    std::vector<ResultRow> rows;
+    long rows = 0;
 };
 
 const char* const kNames[] = {"readme.txt",    "setup.exe",        "liesmich.txt",   "img_0042.jpg",
@@ -147,23 +143,22 @@ void searchCatalogue(benchmark::State& state, const std::string& pattern) {
         g_catalogue = name;
     }
     const std::string& path = g_catalogue;
-    long lines = 0;
+    const long lines = 200000;
     for (auto _ : state) {
-        CountingHost host;
-        SearchCatalogue(path, path, SearchRequest{pattern, true}, host);
-        lines += host.events;
-        benchmark::DoNotOptimize(host.rows.size());
+        CountingSink sink;
+        SearchCatalogue(path, SearchRequest{pattern, true}, sink);
+        benchmark::DoNotOptimize(sink.rows);
     }
-    state.SetItemsProcessed(lines);
+    state.SetItemsProcessed(state.iterations() * lines);
 }
 
 int runMode(const char* file) {
     const char* pattern = std::getenv("KORVANEX_SEARCH_PATTERN");
-    CountingHost host;
+    CountingSink sink;
     const auto start = std::chrono::steady_clock::now();
-    SearchCatalogue(file, file, SearchRequest{pattern ? pattern : "*.txt", true}, host);
+    SearchCatalogue(file, SearchRequest{pattern ? pattern : "*.txt", true}, sink);
     const auto took = std::chrono::steady_clock::now() - start;
-    std::printf("%zu\n", host.rows.size());
+    std::printf("%ld\n", sink.rows);
     if (std::getenv("KORVANEX_SEARCH_TIME") != nullptr) {
         std::fprintf(stderr, "search %.2f ms\n",
                      std::chrono::duration<double, std::milli>(took).count());

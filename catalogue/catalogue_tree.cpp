@@ -11,24 +11,17 @@ namespace korvanex {
 
 namespace {
 
-// Collects every line the reader lists; the first read failure is kept to be thrown.
-class TreeHost : public SearchHost {
+// Collects every line the reader lists.
+class TreeSink : public SearchSink {
 public:
-    explicit TreeHost(CatalogueTree& tree) : m_tree(tree) {}
-    void processPendingEvents() override {}
-    bool stopRequested() override { return false; }
-    void addResultRow(std::string_view name, std::string_view folder) override {
-        m_tree.addRow(std::string(name), std::string(folder));
+    explicit TreeSink(CatalogueTree& tree) : m_tree(tree) {}
+    bool row(std::size_t, const SearchRow& row) override {
+        m_tree.addRow(std::string(row.name), std::string(row.folder));
+        return true;
     }
-    void showReadError(const std::string& message) override {
-        if (m_error.empty())
-            m_error = message;
-    }
-    const std::string& error() const { return m_error; }
 
 private:
     CatalogueTree& m_tree;
-    std::string m_error;
 };
 
 // "D:\DATEN\" without its last backslash.
@@ -45,13 +38,12 @@ CatalogueTree::CatalogueTree() {
 
 CatalogueTree CatalogueTree::read(const std::string& catalogPath, const std::string& nativePath) {
     CatalogueTree tree;
-    TreeHost host(tree);
+    TreeSink sink(tree);
     SearchRequest request;
     request.pattern = "*";
     request.searchInZip = true;
-    SearchCatalogue(catalogPath, nativePath, request, host);
-    if (!host.error().empty())
-        throw CatalogueError(host.error());
+    if (SearchCatalogue(nativePath, request, sink).errorNumber != 0)
+        throw CatalogueError("Konnte " + catalogPath + " nicht öffnen!");
     tree.finish();
     return tree;
 }

@@ -1,10 +1,6 @@
 #include "catalogue/reader.h"
 
-#include <errno.h>
-#include <fcntl.h>
 #include <string.h>
-#include <sys/stat.h>
-#include <unistd.h>
 
 #include <algorithm>
 #include <cstdint>
@@ -18,6 +14,7 @@
 #include "catalogue/format.h"
 #include "catalogue/matcher.h"
 #include "catalogue/search_pattern.h"
+#include "platform/fs/read_file.h"
 
 namespace korvanex {
 
@@ -71,49 +68,39 @@ const char* findCr(const char* p, std::size_t n) {
     return static_cast<const char*>(memchr(p, '\r', n));
 }
 
-class FileCloser {
-public:
-    explicit FileCloser(int fd) : m_fd(fd) {}
-    ~FileCloser() {
-        if (m_fd >= 0)
-            ::close(m_fd);
-    }
-    // Closes now; false when closing failed.
-    bool close() {
-        const int fd = m_fd;
-        m_fd = -1;
-        return ::close(fd) == 0 || errno == EINTR;
-    }
-
-private:
-    int m_fd;
-};
+// Bytes of catalogue read between two looks at the stop flag and calls of the liveness hook.
+constexpr std::size_t kPaceBytes = 4096;
 
 // One pass over the file: splits it into lines by the catalogue's reading rules and hands each
 // to the search state. Holds one block and, for an over-long line, its first kLineLimit bytes.
 //
 // The lines that end within a block are split 64 bytes at a time: one vector compare finds the
 // CRs of a group, another the places where the pattern's filter run ends. A line whose text
-// holds no such place (and fails the lead byte test) cannot match and is not compared; the host
-// still sees it.
+// holds no such place (and fails the lead byte test) cannot match and is not compared; the state
+// still follows it.
 class CatalogueSearch {
 public:
-    CatalogueSearch(const SearchRequest& request, SearchHost& host)
+    CatalogueSearch(const SearchRequest& request, SearchSink& sink, std::size_t index,
+                    const SearchControl& control)
         : m_request(request),
           m_pattern(request.pattern),
           m_filter(m_pattern.filter()),
-          m_host(host) {
+          m_sink(sink),
+          m_index(index),
+          m_control(control) {
         m_block = m_storage.get() + kFrontPad;
         m_runLag = m_filter.run.empty() ? 0 : m_filter.run.size() - 1;
     }
 
-    // False on a read failure; the rows found up to it stay with the host.
-    bool run(int fd);
+    // False on a read failure; the rows found up to it stay with the sink.
+    bool run(ReadFile& file);
+    // True when the sink or the stop flag ended the search.
+    bool stopped() const { return m_stopped; }
 
 private:
     // Reads more bytes after m_end; false on a read failure. Sets m_atEnd at the end of the file
     // or at a 0x1A byte, which cuts the data there.
-    bool fill(int fd);
+    bool fill(ReadFile& file);
     // Handles every line from m_begin that ends at a CR before m_end and moves m_begin past
     // it (and past a LF right after its CR). False when the stop flag ended the search.
     bool handleEndedLines();
@@ -123,15 +110,23 @@ private:
     [[gnu::always_inline]] void handleLine(std::string_view line, bool mayMatch);
     // handleLine out of line, for the lines that need more than a glance.
     [[gnu::noinline]] void useLine(std::string_view line, bool mayMatch);
-    // Hands one line to the host and uses it; false when the stop flag ends the search.
-    bool handleWholeLine(std::string_view line);
+    // Uses one line that was kept apart from the block; false when the search is to end.
+    bool handleWholeLine(std::string_view line, std::uint64_t offset);
     void addRow(std::string_view name, const std::string& folder);
+    // Calls the liveness hook and looks at the stop flag; false when the search is to end.
+    bool pace();
 
     const SearchRequest& m_request;
     const SearchPattern m_pattern;
     const NamePattern::Filter& m_filter;
     std::size_t m_runLag = 0;  // bytes of the filter run before its last
-    SearchHost& m_host;
+    SearchSink& m_sink;
+    std::size_t m_index;
+    const SearchControl& m_control;
+    bool m_stopped = false;
+    std::uint64_t m_lineOffset = 0;   // of the line being used
+    std::uint64_t m_blockOffset = 0;  // file offset of m_block[0]
+    std::size_t m_sincePace = 0;      // bytes of lines used since the last pace()
 
     // Zeroed, so that the padding never holds unset bytes.
     std::unique_ptr<char[]> m_storage{new char[kFrontPad + kBlockSize + kBackPad]()};
@@ -146,19 +141,17 @@ private:
     bool m_haveArchive = false;
 };
 
-bool CatalogueSearch::fill(int fd) {
+bool CatalogueSearch::fill(ReadFile& file) {
     if (m_begin > 0) {
         memmove(m_block, m_block + m_begin, m_end - m_begin);
         m_end -= m_begin;
+        m_blockOffset += m_begin;
         m_begin = 0;
     }
     for (;;) {
-        const ssize_t got = ::read(fd, m_block + m_end, kBlockSize - m_end);
-        if (got < 0) {
-            if (errno == EINTR)
-                continue;
+        const long got = file.read(m_block + m_end, kBlockSize - m_end);
+        if (got < 0)
             return false;
-        }
         if (got == 0) {
             m_atEnd = true;
             return true;
@@ -176,19 +169,29 @@ bool CatalogueSearch::fill(int fd) {
     }
 }
 
-bool CatalogueSearch::run(int fd) {
+bool CatalogueSearch::pace() {
+    m_sincePace = 0;
+    if (m_control.keepAlive)
+        m_control.keepAlive();
+    if (m_control.stopRequested())
+        m_stopped = true;
+    return !m_stopped;
+}
+
+bool CatalogueSearch::run(ReadFile& file) {
     std::string longLine;  // kept start of a line longer than the block allows
+    std::uint64_t longLineOffset = 0;
     bool inLongLine = false;
 
     for (;;) {
         if (m_begin == m_end) {
             if (!m_atEnd) {
-                if (!fill(fd))
+                if (!fill(file))
                     return false;
                 continue;
             }
             if (inLongLine)
-                handleWholeLine(longLine);  // it ran up to the end of the file
+                handleWholeLine(longLine, longLineOffset);  // it ran up to the end of the file
             break;
         }
         if (m_skipLineFeed) {
@@ -212,7 +215,7 @@ bool CatalogueSearch::run(int fd) {
             inLongLine = false;
             if (cr != nullptr)
                 m_skipLineFeed = true;
-            if (!handleWholeLine(longLine))
+            if (!handleWholeLine(longLine, longLineOffset))
                 return true;
             continue;
         }
@@ -224,18 +227,20 @@ bool CatalogueSearch::run(int fd) {
         // From m_begin on, no CR before m_end.
         if (!m_atEnd) {
             if (available <= kLineLimit + 1 || m_begin > 0) {
-                if (!fill(fd))
+                if (!fill(file))
                     return false;
                 continue;
             }
             longLine.assign(start, kLineLimit + 1);
+            longLineOffset = m_blockOffset + m_begin;
             inLongLine = true;
             m_begin = m_end;
             continue;
         }
         // The last line, without a line end.
         m_begin = m_end;
-        if (!handleWholeLine(std::string_view(start, std::min(available, kLineLimit + 1))))
+        if (!handleWholeLine(std::string_view(start, std::min(available, kLineLimit + 1)),
+                             m_blockOffset + static_cast<std::uint64_t>(start - m_block)))
             return true;
     }
     return true;
@@ -264,7 +269,6 @@ inline std::uint64_t CatalogueSearch::runEnds(std::size_t group) const {
 bool CatalogueSearch::handleEndedLines() {
     const char* const block = m_block;
     const std::size_t end = m_end;
-    SearchHost& host = m_host;
     // Whether a line may match is worked out without branches: `either` lets the lead byte or
     // the run suffice, `noLead` leaves the run alone to decide.
     const unsigned lead = static_cast<unsigned>(m_filter.leadByte);  // never a byte value if -1
@@ -300,13 +304,16 @@ bool CatalogueSearch::handleEndedLines() {
         const bool mayMatch = (hit | (either & leads)) & (either | noLead | leads);
         const char marker = block[pos];
 
-        host.processPendingEvents();
         // Only folder and ZIP lines change the state; a line that cannot match needs nothing else.
-        if (mayMatch || marker == kFolderLine || marker == kZipLine)
+        if (mayMatch || marker == kFolderLine || marker == kZipLine) {
+            m_lineOffset = m_blockOffset + pos;
             useLine(std::string_view(block + pos, std::min(cr - pos, kLineLimit + 1)), mayMatch);
+        }
         // The byte after the data is never a LF (see fill).
-        pos = cr + 1 + (block[cr + 1] == '\n');
-        if (host.stopRequested()) {
+        const std::size_t next = cr + 1 + (block[cr + 1] == '\n');
+        m_sincePace += next - pos;
+        pos = next;
+        if (m_stopped || (m_sincePace >= kPaceBytes && !pace())) {
             m_begin = pos;
             return false;
         }
@@ -353,39 +360,30 @@ void CatalogueSearch::useLine(std::string_view line, bool mayMatch) {
     handleLine(line, mayMatch);
 }
 
-bool CatalogueSearch::handleWholeLine(std::string_view line) {
-    m_host.processPendingEvents();
+bool CatalogueSearch::handleWholeLine(std::string_view line, std::uint64_t offset) {
+    m_lineOffset = offset;
     handleLine(line, /*mayMatch=*/true);
-    return !m_host.stopRequested();
+    return !m_stopped && pace();
 }
 
 void CatalogueSearch::addRow(std::string_view name, const std::string& folder) {
-    m_host.addResultRow(name, folder);
+    if (!m_stopped && !m_sink.row(m_index, SearchRow{name, folder, m_lineOffset}))
+        m_stopped = true;
 }
 
 }  // namespace
 
-void SearchCatalogue(const std::string& catalogPath, const std::string& nativePath,
-                     const SearchRequest& request, SearchHost& host) {
-    // O_NONBLOCK: a FIFO in place of a catalogue must not hang the search in open().
-    const int fd = ::open(nativePath.c_str(), O_RDONLY | O_CLOEXEC | O_NOCTTY | O_NONBLOCK);
-    if (fd < 0) {
-        host.showReadError("Konnte " + catalogPath + " nicht öffnen!");
-        return;
-    }
-    FileCloser closer(fd);
-    struct stat st {};
-    if (::fstat(fd, &st) != 0 || S_ISFIFO(st.st_mode) || S_ISSOCK(st.st_mode) ||
-        S_ISCHR(st.st_mode)) {
-        host.showReadError("Konnte " + catalogPath + " nicht öffnen!");
-        return;
-    }
-    ::posix_fadvise(fd, 0, 0, POSIX_FADV_SEQUENTIAL);
-    CatalogueSearch search(request, host);
-    const bool readOk = search.run(fd);
-    const bool closeOk = closer.close();
-    if (!readOk || !closeOk)
-        host.showReadError("Konnte " + catalogPath + " nicht öffnen!");
+CatalogueEnd SearchCatalogue(const std::string& nativePath, const SearchRequest& request,
+                             SearchSink& sink, std::size_t index, const SearchControl& control) {
+    ReadFile file;
+    if (const int error = file.open(nativePath); error != 0)
+        return CatalogueEnd{false, error};
+    file.adviseSequential();
+    CatalogueSearch search(request, sink, index, control);
+    const bool readOk = search.run(file);
+    const int readError = readOk ? 0 : file.error();
+    const int closeError = file.close();
+    return CatalogueEnd{search.stopped(), readError != 0 ? readError : closeError};
 }
 
 }  // namespace korvanex

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <optional>
+#include <atomic>
 #include <stdexcept>
 #include <string>
 #include <vector>
@@ -28,6 +29,8 @@ public:
 // Lets Ctrl+C end a scan or search at its next check instead of killing the program.
 void installInterruptHandler();
 bool interruptRequested();
+// The flag behind interruptRequested(), for work that looks at it from other threads.
+const std::atomic<bool>& interruptFlag();
 
 // Prints one output row to standard output: the three fields, bytes unchanged, separated by
 // TAB and ended by LF.

@@ -1,6 +1,7 @@
 // korvanex-cli: catalogues folders, searches catalogues and keeps the archive register from a
 // terminal or a script. Bytes go in and out unconverted; messages are German, on stderr.
 
+#include <atomic>
 #include <csignal>
 #include <cstdio>
 #include <map>
@@ -42,10 +43,12 @@ constexpr const char* kUsage =
     "\n"
     "Ein Argument \"--\" beendet die Optionen.\n";
 
-volatile std::sig_atomic_t g_interrupted = 0;
+// Lock-free, so the signal handler may set it; searching threads read it.
+std::atomic<bool> g_interrupted{false};
+static_assert(std::atomic<bool>::is_always_lock_free);
 
 extern "C" void onInterrupt(int) {
-    g_interrupted = 1;
+    g_interrupted.store(true, std::memory_order_relaxed);
 }
 
 // The arguments after the command: options (any place before "--"), then the rest in order.
@@ -175,7 +178,11 @@ void installInterruptHandler() {
 }
 
 bool interruptRequested() {
-    return g_interrupted != 0;
+    return g_interrupted.load(std::memory_order_relaxed);
+}
+
+const std::atomic<bool>& interruptFlag() {
+    return g_interrupted;
 }
 
 void printRow(const std::string& first, const std::string& second, const std::string& third) {

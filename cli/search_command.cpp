@@ -12,39 +12,37 @@ namespace korvanex::cli {
 namespace {
 
 // Prints every hit at once as one row: name TAB description TAB folder LF, bytes unchanged;
-// or, given a CSV writer, as a CSV row.
-class PrintingSink : public CatalogueListSink {
+// or, given a CSV writer, as a CSV row. A catalogue that cannot be read is named on stderr.
+class PrintingSink : public SearchSink {
 public:
-    explicit PrintingSink(const ResultTableWriter* csv) : m_csv(csv) {}
-    void processPendingEvents() override {}
-    bool stopRequested() override { return interruptRequested(); }
-    void catalogueStarted(std::size_t, const ListedCatalogue& catalogue) override {
-        m_description = catalogue.description;
-    }
-    void addResultRow(std::size_t, std::string_view name, std::string_view folder) override {
+    PrintingSink(const std::vector<ListedCatalogue>& catalogues, const ResultTableWriter* csv)
+        : m_catalogues(catalogues), m_csv(csv) {}
+    bool row(std::size_t index, const SearchRow& row) override {
         ++m_hits;
+        const std::string& description = m_catalogues[index].description;
         if (m_csv != nullptr) {
             m_line.clear();
-            m_csv->appendRow(m_line, name, m_description, folder);
+            m_csv->appendRow(m_line, row.name, description, row.folder);
             std::fwrite(m_line.data(), 1, m_line.size(), stdout);
-            return;
+            return true;
         }
-        m_name.assign(name);
-        m_folder.assign(folder);
-        printRow(m_name, m_description, m_folder);
+        m_name.assign(row.name);
+        m_folder.assign(row.folder);
+        printRow(m_name, description, m_folder);
+        return true;
     }
-    void showReadError(const std::string& message) override {
+    void catalogueFailed(std::size_t index, int) override {
         std::fflush(stdout);  // keeps rows and messages in order on a shared terminal
-        std::fprintf(stderr, "%s\n", message.c_str());
+        std::fprintf(stderr, "Konnte %s nicht öffnen!\n", m_catalogues[index].path.c_str());
     }
 
     long long hits() const { return m_hits; }
 
 private:
+    const std::vector<ListedCatalogue>& m_catalogues;
     const ResultTableWriter* m_csv;
     std::string m_line;
     long long m_hits = 0;
-    std::string m_description;
     std::string m_name;  // reused, so a row costs no allocation
     std::string m_folder;
 };
@@ -75,7 +73,7 @@ int runSearch(const SearchOptions& options) {
         });
     }
 
-    CatalogueListRequest request;
+    SearchRequest request;
     request.pattern = options.pattern.empty() ? "*.*" : options.pattern;
     request.searchInZip = options.zip;
     // Saved paths are stored upper-cased: open them without regard to letter case.
@@ -86,8 +84,10 @@ int runSearch(const SearchOptions& options) {
         csv.appendStart(start);
         std::fwrite(start.data(), 1, start.size(), stdout);
     }
-    PrintingSink sink(options.csv ? &csv : nullptr);
-    SearchCatalogueList(std::move(catalogues), request, sink);
+    PrintingSink sink(catalogues, options.csv ? &csv : nullptr);
+    SearchControl control;
+    control.stop = &interruptFlag();
+    SearchCatalogueList(catalogues, request, sink, control);
     // An interrupt may have cut a blocked write short; it is the failure to report then.
     const bool printed = std::fflush(stdout) == 0 && !std::ferror(stdout);
     if (interruptRequested()) {

@@ -55,9 +55,6 @@ namespace {
 
 const QString kVersionText = QStringLiteral("v" KORVANEX_VERSION);
 const QColor kPureRed(255, 0, 0);
-// The search asks for events before every catalogue line, and most lines take a few
-// nanoseconds: the clock is read once per this many lines (a few microseconds of reading).
-constexpr unsigned kLinesPerClockRead = 256;
 
 template <typename T>
 T* named(T* object, const char* name) {
@@ -85,28 +82,29 @@ QIcon switchIcon(const QString& glyph) {
 }  // namespace
 
 // Feeds the search from the window: its rows go into the result list, which shows them at the
-// next event pass, its read failures into an error box, and Escape reaches it through the stop
-// flag.
-class TSearchForm::RunSink : public CatalogueListSink {
+// next event pass, and its read failures into an error box.
+class TSearchForm::RunSink : public SearchSink {
 public:
-    explicit RunSink(TSearchForm& form) : m_form(form) {}
-    void processPendingEvents() override { m_form.m_pump.processPendingEvents(); }
-    bool stopRequested() override { return m_form.m_stopFlag; }
-    void catalogueStarted(std::size_t, const ListedCatalogue& catalogue) override {
-        m_form.setRunStatus(QStringLiteral("Durchsuche CD '") + displayText(catalogue.description) +
-                            QStringLiteral("' ..."));
+    explicit RunSink(TSearchForm& form, const std::vector<ListedCatalogue>& catalogues)
+        : m_form(form), m_catalogues(catalogues) {}
+    void catalogueStarted(std::size_t index) override {
+        m_form.setRunStatus(QStringLiteral("Durchsuche CD '") +
+                            displayText(m_catalogues[index].description) + QStringLiteral("' ..."));
     }
-    void addResultRow(std::size_t index, std::string_view name, std::string_view folder) override {
-        m_form.m_results->addRow(static_cast<std::uint32_t>(index), name, folder);
+    bool row(std::size_t index, const SearchRow& row) override {
+        m_form.m_results->addRow(static_cast<std::uint32_t>(index), row.name, row.folder);
+        return true;
     }
-    void showReadError(const std::string& message) override {
+    void catalogueFailed(std::size_t index, int) override {
         m_form.flushRows();
-        dialogs().messageBox(&m_form, QStringLiteral("Fehler"), displayText(message),
+        dialogs().messageBox(&m_form, QStringLiteral("Fehler"),
+                             displayText("Konnte " + m_catalogues[index].path + " nicht öffnen!"),
                              BoxIcon::Error, {BoxButton::Ok});
     }
 
 private:
     TSearchForm& m_form;
+    const std::vector<ListedCatalogue>& m_catalogues;
 };
 
 TSearchForm::TSearchForm(DialogSounds& sounds, TextEditorLauncher& editor, QWidget* parent)
@@ -123,7 +121,6 @@ TSearchForm::TSearchForm(DialogSounds& sounds, TextEditorLauncher& editor, QWidg
     if (Application* app = Application::instance())
         app->setHintHandler([this] { DisplayHint(); });
     m_pump.setBeforeEvents([this] { flushRows(); });
-    m_pump.setClockEvery(kLinesPerClockRead);
     qApp->installEventFilter(this);
 
     applySizeLimits();
@@ -156,7 +153,6 @@ TSearchForm::~TSearchForm() {
 void TSearchForm::setEventInterval(std::chrono::microseconds interval) {
     m_pump = EventPump(interval);
     m_pump.setBeforeEvents([this] { flushRows(); });
-    m_pump.setClockEvery(kLinesPerClockRead);
 }
 
 std::string TSearchForm::settingsFilePath() {
@@ -865,13 +861,16 @@ void TSearchForm::BitBtn1Click() {
             DiscWanted{m_volumes[at].label, m_volumes[at].uuid, m_descriptions[at]});
     }
     m_results->startRun(std::move(descriptions));
-    CatalogueListRequest request;
+    SearchRequest request;
     request.pattern = m_searchPattern;
     request.searchInZip = searchInZip();
     // Saved paths are stored upper-cased: open them without regard to letter case.
     request.locate = resolvePathCase;
-    RunSink sink(*this);
-    SearchCatalogueList(std::move(catalogues), request, sink);
+    RunSink sink(*this, catalogues);
+    SearchControl control;
+    control.stop = &m_stopFlag;
+    control.keepAlive = [this] { m_pump.processPendingEvents(); };
+    SearchCatalogueList(catalogues, request, sink, control);
 
     Timer1->stop();
     flushRows();

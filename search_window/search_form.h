@@ -8,6 +8,7 @@
 #include <QMainWindow>
 #include <QPointer>
 
+#include <atomic>
 #include <chrono>
 #include <functional>
 #include <memory>
@@ -68,7 +69,7 @@ public:
     void setEventInterval(std::chrono::microseconds interval);
 
     // Window state, for the commands and for tests.
-    bool stopFlag() const { return m_stopFlag; }
+    bool stopFlag() const { return m_stopFlag.load(); }
     bool searching() const { return m_searching; }
     int minTrackHeight() const { return m_minTrackHeight; }
     int maxTrackHeight() const { return m_maxTrackHeight; }
@@ -213,7 +214,7 @@ private:
     OptionsMenu* m_options = nullptr;
     int m_popupItem = -1;  // the catalogue list item under the pointer when its menu opened
     bool m_reloadFlag = false;
-    bool m_stopFlag = false;
+    std::atomic<bool> m_stopFlag{false};  // read by the search's threads
     bool m_searching = false;
     // The control that had the focus when the run began; the collapse gives it back.
     QPointer<QWidget> m_focusBeforeRun;

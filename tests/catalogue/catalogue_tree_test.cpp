@@ -9,6 +9,7 @@
 #include "catalogue/catalogue_tree.h"
 #include "catalogue/format.h"
 #include "catalogue/reader.h"
+#include "support/search_recorder.h"
 #include "support/temp_dir.h"
 
 namespace korvanex {
@@ -22,17 +23,6 @@ std::string catalogue(const std::vector<std::pair<char, std::string>>& lines) {
         bytes += std::string(1, marker) + text + "\r\n";
     return bytes;
 }
-
-class Rows : public SearchHost {
-public:
-    std::vector<std::pair<std::string, std::string>> rows;  // folder, name
-    void processPendingEvents() override {}
-    bool stopRequested() override { return false; }
-    void addResultRow(std::string_view name, std::string_view folder) override {
-        rows.emplace_back(std::string(folder), std::string(name));
-    }
-    void showReadError(const std::string&) override {}
-};
 
 // Every file, archive and member of the tree as the reader would list it.
 std::vector<std::pair<std::string, std::string>> leaves(const CatalogueTree& tree) {
@@ -75,11 +65,16 @@ TEST(CatalogueTree, HoldsTheReadersViewAsFolders) {
                                                            {0x01, "alt.txt"}}));
     const CatalogueTree tree = CatalogueTree::read(path, path);
 
-    Rows reader;
+    testing::SearchRecorder reader;
     SearchRequest request;
     request.pattern = "*";
-    SearchCatalogue(path, path, request, reader);
-    auto expected = reader.rows;
+    SearchCatalogue(path, request, reader);
+    // Folder, then name, as the tree gives them.
+    std::vector<std::pair<std::string, std::string>> expected;
+    for (const std::string& row : reader.rows) {
+        const std::size_t bar = row.find('|');
+        expected.emplace_back(row.substr(bar + 1), row.substr(0, bar));
+    }
     auto actual = leaves(tree);
     std::sort(expected.begin(), expected.end());
     std::sort(actual.begin(), actual.end());

@@ -15,25 +15,13 @@
 #include "catalogue/matcher.h"
 #include "catalogue/reader.h"
 #include "catalogue/search_pattern.h"
+#include "support/search_recorder.h"
 
 namespace korvanex {
 namespace {
 
-class RowHost : public SearchHost {
-public:
-    void processPendingEvents() override { ++events; }
-    bool stopRequested() override { return false; }
-    void addResultRow(std::string_view name, std::string_view folder) override {
-        rows.push_back(std::string(name) + "|" + std::string(folder));
-    }
-    void showReadError(const std::string& message) override { rows.push_back("error " + message); }
-    long events = 0;
-    std::vector<std::string> rows;
-};
-
 struct Expected {
     std::vector<std::string> rows;
-    long lines = 0;
 };
 
 // The pattern rule without the reader's filter: a non-ASCII pattern in either encoding.
@@ -58,7 +46,6 @@ Expected readPlainly(const std::string& bytes, const std::string& pattern) {
         pos = cr + 1;
         if (pos < bytes.size() && bytes[pos] == '\n')
             ++pos;
-        ++out.lines;
         if (line.empty())
             continue;
         const std::string text = line.substr(1);
@@ -100,10 +87,9 @@ protected:
         std::ofstream(m_path, std::ios::binary) << bytes;
         for (const std::string& pattern : patterns) {
             const Expected expected = readPlainly(bytes, pattern);
-            RowHost host;
-            SearchCatalogue(m_path, m_path, SearchRequest{pattern, true}, host);
+            testing::SearchRecorder host;
+            ASSERT_EQ(SearchCatalogue(m_path, SearchRequest{pattern, true}, host).errorNumber, 0);
             ASSERT_EQ(host.rows, expected.rows) << "pattern " << pattern;
-            ASSERT_EQ(host.events, expected.lines) << "pattern " << pattern;
         }
     }
 

@@ -4,45 +4,20 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <atomic>
+#include <cerrno>
 #include <cstdio>
 #include <filesystem>
 #include <fstream>
 #include <string>
 #include <vector>
 
+#include "support/search_recorder.h"
+
 namespace korvanex {
 namespace {
 
 using namespace std::string_literals;
-
-// Records what the reader hands on; can ask for a stop after a number of lines.
-class RecordingHost : public SearchHost {
-public:
-    void processPendingEvents() override { ++events; }
-    bool stopRequested() override {
-        ++lineEnds;
-        return stopAfterLines > 0 && lineEnds >= stopAfterLines;
-    }
-    void addResultRow(std::string_view name, std::string_view folder) override {
-        EXPECT_EQ(events, lineEnds + 1) << "a row must be added while its line is handled";
-        rows.push_back(ResultRow{std::string(name), std::string(folder)});
-    }
-    void showReadError(const std::string& message) override { errors.push_back(message); }
-
-    // Rows as "name|folder".
-    std::vector<std::string> rowTexts() const {
-        std::vector<std::string> texts;
-        for (const ResultRow& row : rows)
-            texts.push_back(row.name + "|" + row.folder);
-        return texts;
-    }
-
-    int events = 0;
-    int lineEnds = 0;
-    int stopAfterLines = 0;
-    std::vector<ResultRow> rows;
-    std::vector<std::string> errors;
-};
 
 class ReaderTest : public ::testing::Test {
 protected:
@@ -62,13 +37,12 @@ protected:
     std::vector<std::string> search(const std::string& bytes, const std::string& pattern,
                                     bool searchInZip = true) {
         const std::string path = writeCatalogue(bytes);
-        SearchCatalogue(path, path, SearchRequest{pattern, searchInZip}, host);
-        EXPECT_TRUE(host.errors.empty());
-        return host.rowTexts();
+        EXPECT_EQ(SearchCatalogue(path, SearchRequest{pattern, searchInZip}, host).errorNumber, 0);
+        return host.rows;
     }
 
     std::string m_folder;
-    RecordingHost host;
+    testing::SearchRecorder host;
 };
 
 // Marker bytes and the line end, for building catalogue bytes.
@@ -88,8 +62,6 @@ TEST_F(ReaderTest, WorkedExample) {
     EXPECT_EQ(search(kExample, "*.txt"),
               (std::vector<std::string>{"readme.txt|D:\\", "a.txt|D:\\DATEN\\paket.zip",
                                         "liesmich.txt|D:\\DATEN\\"}));
-    EXPECT_EQ(host.events, 10);
-    EXPECT_EQ(host.lineEnds, 10);
 }
 
 TEST_F(ReaderTest, WorkedExampleArchiveName) {
@@ -156,34 +128,59 @@ INSTANTIATE_TEST_SUITE_P(
                  {"p.zip|D:\\", "m|D:\\p.zip", "f|D:\\", "n|D:\\p.zip"}}),
     [](const ::testing::TestParamInfo<ReadCase>& info) { return info.param.label; });
 
-TEST_F(ReaderTest, MissingFileIsReported) {
-    const std::string path = m_folder + "/FEHLT.QMV";
-    SearchCatalogue(path, path, SearchRequest{"*", true}, host);
-    EXPECT_EQ(host.errors, std::vector<std::string>{"Konnte " + path + " nicht öffnen!"});
+// Failures to open or read end the catalogue with the system's error number; the reader
+// never blocks on a FIFO in place of a catalogue.
+TEST_F(ReaderTest, FailuresCarryTheErrorNumber) {
+    const std::string fifo = m_folder + "/ROHR.QMV";
+    ASSERT_EQ(mkfifo(fifo.c_str(), 0600), 0);
+    const struct {
+        std::string path;
+        int error;
+    } cases[] = {{m_folder + "/FEHLT.QMV", ENOENT}, {m_folder, EISDIR}, {fifo, EINVAL}};
+    for (const auto& c : cases) {
+        EXPECT_EQ(SearchCatalogue(c.path, SearchRequest{"*", true}, host).errorNumber, c.error)
+            << c.path;
+    }
     EXPECT_TRUE(host.rows.empty());
 }
 
-// A folder opens but cannot be read: the failure while reading gets the same message, naming
-// the registered path rather than where the file was looked up.
-TEST_F(ReaderTest, ReadFailureIsReportedWithRegisteredPath) {
-    SearchCatalogue("C:\\KATALOG\\CD.QMV", m_folder, SearchRequest{"*", true}, host);
-    EXPECT_EQ(host.errors, std::vector<std::string>{"Konnte C:\\KATALOG\\CD.QMV nicht öffnen!"});
-}
-
-// A FIFO in place of a catalogue must not block the search in open(); it is no catalogue.
-TEST_F(ReaderTest, FifoIsRefusedWithoutBlocking) {
-    const std::string path = m_folder + "/ROHR.QMV";
-    ASSERT_EQ(mkfifo(path.c_str(), 0600), 0);
-    SearchCatalogue(path, path, SearchRequest{"*", true}, host);
-    EXPECT_EQ(host.errors, std::vector<std::string>{"Konnte " + path + " nicht öffnen!"});
-    EXPECT_TRUE(host.rows.empty());
-}
-
-TEST_F(ReaderTest, StopEndsAfterTheLineBeingHandled) {
-    host.stopAfterLines = 3;
+// A row call that says stop ends the search at that row; a stop flag set by the liveness hook
+// ends it within a few kilobytes, the rows before staying.
+TEST_F(ReaderTest, StopsAtTheRowThatSaysSoAndSoonAfterTheFlag) {
+    host.stopAtRow = 2;
     EXPECT_EQ(search(kExample, "*"),
               (std::vector<std::string>{"setup.exe|D:\\", "readme.txt|D:\\"}));
-    EXPECT_EQ(host.events, 3);
+
+    std::string big = D + "D:\\" + E;
+    for (int i = 0; i < 20000; ++i)
+        big += F + "datei" + std::to_string(i) + ".txt" + E;
+    const std::string path = writeCatalogue(big);
+    std::atomic<bool> stop{false};
+    SearchControl control;
+    control.stop = &stop;
+    int calls = 0;
+    control.keepAlive = [&] { stop = ++calls == 2; };
+    testing::SearchRecorder rows;
+    const CatalogueEnd end = SearchCatalogue(path, SearchRequest{"*", true}, rows, 0, control);
+    EXPECT_TRUE(end.stopped);
+    EXPECT_EQ(calls, 2);
+    ASSERT_GT(rows.rows.size(), 100u);
+    ASSERT_LT(rows.rows.size(), 2000u);
+    for (std::size_t i = 0; i < rows.rows.size(); ++i)
+        ASSERT_EQ(rows.rows[i], "datei" + std::to_string(i) + ".txt|D:\\");
+}
+
+// Each row carries the byte offset of its line's marker byte in the file.
+TEST_F(ReaderTest, RowsCarryTheirLineOffset) {
+    search(kExample, "*");
+    ASSERT_EQ(host.offsets.size(), host.rows.size());
+    for (std::size_t i = 0; i < host.rows.size(); ++i) {
+        const std::string name = host.rows[i].substr(0, host.rows[i].find('|'));
+        const std::uint64_t at = host.offsets[i];
+        ASSERT_LT(at, kExample.size());
+        EXPECT_TRUE(kExample[at] == F[0] || kExample[at] == Z[0] || kExample[at] == M[0]);
+        EXPECT_EQ(kExample.substr(at + 1, name.size() + 2), name + E) << name;
+    }
 }
 
 // Line ends and lines that straddle the reader's blocks, and lines longer than it keeps.
@@ -213,7 +210,6 @@ TEST_F(ReaderTest, LongLinesAndBlockEdges) {
     expected.push_back(std::string(kMaxLineText, 'y') + "|" + kept);
 
     EXPECT_EQ(search(bytes, "*"), expected);
-    EXPECT_EQ(host.events, static_cast<int>(expected.size()) + 2);
 
     // Patterns with a letter that few lines hold, found across the blocks.
     for (const auto& [pattern, row] : {std::pair{"*g*", expected[expected.size() - 5]},

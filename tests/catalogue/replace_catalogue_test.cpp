@@ -11,6 +11,7 @@
 #include "catalogue/catalogue_list_search.h"
 #include "catalogue/format.h"
 #include "support/file_size_limit.h"
+#include "support/search_recorder.h"
 #include "support/temp_dir.h"
 
 namespace korvanex {
@@ -38,30 +39,18 @@ std::string bytesOf(const std::deque<std::string>& lines) {
 }
 
 // The names a search of the catalogue finds; `duringRun` runs at its first hit.
-class NamesSink : public CatalogueListSink {
-public:
-    void processPendingEvents() override {}
-    bool stopRequested() override { return false; }
-    void catalogueStarted(std::size_t, const ListedCatalogue&) override {}
-    void addResultRow(std::size_t, std::string_view name, std::string_view) override {
-        names.emplace_back(name);
-        if (names.size() == 1 && duringRun) {
-            duringRun();
-        }
-    }
-    void showReadError(const std::string& message) override { errors.push_back(message); }
-
-    std::vector<std::string> names;
-    std::vector<std::string> errors;
-    std::function<void()> duringRun;
-};
-
 std::vector<std::string> search(const std::string& path, std::function<void()> duringRun = {}) {
-    NamesSink sink;
-    sink.duringRun = std::move(duringRun);
+    testing::SearchRecorder sink;
+    sink.onRow = [&] {
+        if (sink.rows.size() == 1 && duringRun)
+            duringRun();
+    };
     SearchCatalogueList({{path, "CD"}}, {"*.txt"}, sink);
     EXPECT_TRUE(sink.errors.empty());
-    return sink.names;
+    std::vector<std::string> names;
+    for (const std::string& row : sink.rows)
+        names.push_back(row.substr(0, row.find('|')));
+    return names;
 }
 
 TEST(ReplaceCatalogue, ReplacesTheFileWhole) {
