@@ -1,7 +1,7 @@
 #pragma once
 
-#include <optional>
 #include <atomic>
+#include <optional>
 #include <stdexcept>
 #include <string>
 #include <vector>
