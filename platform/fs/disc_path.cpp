@@ -1,8 +1,10 @@
 #include "platform/fs/disc_path.h"
 
 #include <dirent.h>
+#include <stdlib.h>
 #include <sys/stat.h>
 
+#include <cstdlib>
 #include <memory>
 #include <vector>
 
@@ -26,9 +28,39 @@ bool hasKind(const std::string& path, Kind kind) {
     return S_ISDIR(st.st_mode) == (kind == Kind::Folder);
 }
 
+// True for a name that can stand for one entry of a folder: not empty, not "." or "..", and
+// without "/", NUL or any other control byte. A NUL would end the name for every system call
+// (a component "..<NUL>" is ".." to them), and no catalogued disc name holds control bytes.
+bool isPlainName(const std::string& name) {
+    if (name.empty() || name == "." || name == "..")
+        return false;
+    for (const char c : name) {
+        const auto byte = static_cast<unsigned char>(c);
+        if (byte < 0x20 || byte == 0x7F || c == '/')
+            return false;
+    }
+    return true;
+}
+
+// True when `path`, resolved, is `root` resolved or lies below it.
+bool liesBelow(const std::string& path, const std::string& root) {
+    std::unique_ptr<char, decltype(&std::free)> resolvedRoot(::realpath(root.c_str(), nullptr),
+                                                             &std::free);
+    std::unique_ptr<char, decltype(&std::free)> resolvedPath(::realpath(path.c_str(), nullptr),
+                                                             &std::free);
+    if (!resolvedRoot || !resolvedPath)
+        return false;
+    const std::string top = resolvedRoot.get();
+    const std::string below = resolvedPath.get();
+    if (below == top)
+        return true;
+    const std::string prefix = top == "/" ? top : top + "/";
+    return below.compare(0, prefix.size(), prefix) == 0;
+}
+
 // The entry of `folder` that `name` stands for, or empty.
 std::string resolveName(const std::string& folder, const std::string& name, Kind kind) {
-    if (name.empty() || name == "." || name == ".." || name.find('/') != std::string::npos)
+    if (!isPlainName(name))
         return {};
     if (hasKind(folder + "/" + name, kind))
         return name;
@@ -83,6 +115,10 @@ DiscLocation locateOnDisc(const std::string& root, const std::string& folder,
             return location;
         path += (path == "/" ? "" : "/") + found;
     }
+    // Each step was a real folder by its plain name; the resolved path proves the result is
+    // still on the disc, whatever the catalogue held.
+    if (!liesBelow(path, root))
+        return location;
     location.folder = path;
     location.status = DiscLocation::Status::ItemMissing;
     const std::string found = resolveName(path, item, Kind::NotFolder);

@@ -25,8 +25,9 @@ struct DiscLocation {
 // resolved as the platform resolves names: the exact name first, else the first entry in byte
 // order equal to it ignoring ASCII case; a name that is not valid UTF-8 (a catalogue written on
 // the original platform) also matches its Windows-1252 reading. Folders are real directories
-// only (no symbolic link is followed), and "." and ".." never name a folder, so the result
-// stays below `root`.
+// only (no symbolic link is followed); "." and "..", and names holding NUL or another control
+// byte, never name anything; and the resolved folder must lie below `root`, so that no byte of
+// a catalogue (a downloaded or hand-edited one) leads off the disc.
 DiscLocation locateOnDisc(const std::string& root, const std::string& folder,
                           const std::string& name);
 

@@ -4,6 +4,8 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <string>
+
 #include <gtest/gtest.h>
 
 #include "platform/fs/disc_path.h"
@@ -72,6 +74,44 @@ TEST_F(DiscPathTest, CataloguedNamesFindTheDiscsNames) {
             EXPECT_EQ(found.folder, root + c.folderPath) << c.name;
         }
         EXPECT_EQ(found.item, c.itemPath.empty() ? "" : root + c.itemPath) << c.name;
+    }
+}
+
+// A catalogue can come from anywhere: no byte in its folder or file name may lead off the disc.
+// A NUL ends a name for every system call, so "..<NUL>" would act as "..".
+TEST_F(DiscPathTest, HostileNamesNeverLeadOffTheDisc) {
+    using namespace std::string_literals;
+    dir.write(
+        "disc/A\x01"
+        "B/c.txt",
+        "x");
+    dir.write("disc/Texte/a\tb.txt", "x");
+    struct Case {
+        const char* name;
+        std::string folder;
+        std::string item;
+        Status status;
+    };
+    const std::string up = "..\0\\"s;
+    const Case cases[] = {
+        {"NUL after ..", "D:\\"s + up + up + up + up + up + up + up + up + "etc\\", "passwd",
+         Status::FolderMissing},
+        {"NUL after .. to a file", "D:\\"s + up, "outside.txt", Status::FolderMissing},
+        {"NUL in the file name", "D:\\", "readme.txt\0/../../outside.txt"s, Status::ItemMissing},
+        {"NUL inside a folder name", "D:\\TEXTE\0X\\"s, "brief an oma.doc", Status::FolderMissing},
+        {"control byte in a folder",
+         "D:\\A\x01"
+         "B\\",
+         "c.txt", Status::FolderMissing},
+        {"tab in a file name", "D:\\TEXTE\\", "a\tb.txt", Status::ItemMissing},
+        {"archive path through NUL", "D:\\"s + up + "outside.txt", "member", Status::FolderMissing},
+    };
+    for (const Case& c : cases) {
+        const DiscLocation found = locateOnDisc(root, c.folder, c.item);
+        EXPECT_EQ(found.status, c.status) << c.name;
+        EXPECT_EQ(found.item, "") << c.name;
+        if (found.status != Status::FolderMissing)
+            EXPECT_EQ(found.folder.find('\0'), std::string::npos) << c.name;
     }
 }
 
