@@ -22,8 +22,23 @@ void ResultTableWriter::appendRow(std::string& out, std::string_view name,
     out += m_form == Form::Csv ? "\r\n" : "\n";
 }
 
+namespace {
+
+// A cell that a spreadsheet program would read as a formula: it begins with "=", "+", "-" or
+// "@", or with a tab or CR (which some programs drop before they look at the next byte).
+bool readsAsFormula(std::string_view text) {
+    return !text.empty() &&
+           std::string_view("=+-@\t\r").find(text.front()) != std::string_view::npos;
+}
+
+}  // namespace
+
 void ResultTableWriter::appendField(std::string& out, std::string_view bytes) const {
-    const std::string text = displayUtf8(bytes);
+    std::string text = displayUtf8(bytes);
+    // Quoting does not keep a spreadsheet from evaluating a formula; a leading apostrophe
+    // makes it a text cell. The clipboard's text stays exact.
+    if (m_form == Form::Csv && readsAsFormula(text))
+        text.insert(text.begin(), '\'');
     const std::string_view special =
         m_form == Form::Csv ? std::string_view("\",;\t\r\n", 6) : std::string_view("\"\t\r\n", 4);
     if (text.find_first_of(special) == std::string::npos) {

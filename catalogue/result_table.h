@@ -15,11 +15,14 @@ inline constexpr std::string_view kResultCaptions[3] = {"Dateiname", "CD-ROM", "
 // CSV follows RFC 4180: fields separated by ",", rows ended by CR LF, a field in double quotes
 // (with each quote doubled) when it holds a quote, a separator or a line break. Fields holding
 // ";" or a tab are quoted as well, so a spreadsheet set to split at those keeps the columns.
+// A field that begins with "=", "+", "-", "@", a tab or a CR gets a leading apostrophe, so that
+// no spreadsheet program runs a name such as "=cmd|' -c calc'!a0.txt" as a formula.
 // The file starts with a UTF-8 byte order mark, by which spreadsheet programs recognise
 // the encoding, and a caption row.
 //
 // Tab-separated text (the clipboard's form): fields separated by TAB, rows ended by LF, a field
-// quoted as in CSV when it holds a quote, a tab or a line break; no caption row.
+// quoted as in CSV when it holds a quote, a tab or a line break; no caption row, and no
+// apostrophe: the text is the names exactly.
 class ResultTableWriter {
 public:
     enum class Form { Csv, TabSeparated };

@@ -5,7 +5,7 @@
 #   fuzz/make_seeds.sh OUT
 set -euo pipefail
 out=$1
-mkdir -p "$out"/{catalogue_reader_fuzz,zip_lister_fuzz,archive_lister_fuzz,name_matcher_fuzz,ini_register_fuzz,details_reader_fuzz}
+mkdir -p "$out"/{catalogue_reader_fuzz,zip_lister_fuzz,archive_lister_fuzz,name_matcher_fuzz,ini_register_fuzz,details_reader_fuzz,disc_path_fuzz,csv_writer_fuzz}
 n=0
 seed() { # target, then printf format and arguments of the bytes
     local target=$1; shift
@@ -83,3 +83,15 @@ for ini in '[CDNames]\r\nCDName1=Alpha\r\nCDName2=\r\nCDName3=Gamma\r\n[CDArchiv
     seed ini_register_fuzz "$ini\\\\;CDNames\\\\;CDName4\\\\;Neu\000"
     seed ini_register_fuzz "$ini\\\\;Neu\\\\;/neu.qmv\\\\;\001\001"
 done
+
+# Folder column and name of hits, the hostile ones of a downloaded catalogue among them.
+seed disc_path_fuzz 'D:\\\\TEXTE\\\\\\;brief.doc'
+seed disc_path_fuzz 'D:\\\\DATEN\\\\paket.zip\\;a.txt'
+seed disc_path_fuzz 'D:\\\\..\000\\\\..\000\\\\etc\\\\\\;passwd'
+seed disc_path_fuzz 'D:\\\\VERWEIS\\\\\\;geheim.txt'
+seed disc_path_fuzz 'D:\\\\\\;readme.txt\000/../geheim.txt'
+
+# Name, description and folder of result rows, formula cells among them.
+seed csv_writer_fuzz '=1+2.txt\\;=HYPERLINK("http://x","y")\\;D:\\TEXTE\\'
+seed csv_writer_fuzz '@sum(a1).txt\\;CD\\;D:\\'
+seed csv_writer_fuzz "=cmd|' -c calc'!a0.txt\\\\;\\t-1\\\\;+\\r\\n\\342\\200\\234"

@@ -32,6 +32,19 @@ TEST(ResultTable, FieldsAreQuotedWhereTheyWouldSplitAColumnOrARow) {
          "\xC3\x84nderung \xE2\x82\xAC \xE2\x80\x9Cx\xE2\x80\x9D.txt",
          "\xC3\x84nderung \xE2\x82\xAC \xE2\x80\x9Cx\xE2\x80\x9D.txt"},
         {"empty", "", "", ""},
+        // A spreadsheet would run these as formulas: in the CSV a leading apostrophe makes
+        // them text; the clipboard keeps the names exact.
+        {"formula", "=1+2.txt", "'=1+2.txt", "=1+2.txt"},
+        {"function", "@sum(a1).txt", "'@sum(a1).txt", "@sum(a1).txt"},
+        {"command", "=cmd|' -c calc'!a0.txt", "'=cmd|' -c calc'!a0.txt", "=cmd|' -c calc'!a0.txt"},
+        {"plus", "+49 liste.txt", "'+49 liste.txt", "+49 liste.txt"},
+        {"minus", "-rf.txt", "'-rf.txt", "-rf.txt"},
+        {"leading tab", "\t=1+2", "\"'\t=1+2\"", "\"\t=1+2\""},
+        {"leading carriage return", "\r=1+2", "\"'\r=1+2\"", "\"\r=1+2\""},
+        {"quoted formula", "=HYPERLINK(\"http://x\",\"y\")",
+         "\"'=HYPERLINK(\"\"http://x\"\",\"\"y\"\")\"",
+         "\"=HYPERLINK(\"\"http://x\"\",\"\"y\"\")\""},
+        {"sign inside", "a=b-c+d@e.txt", "a=b-c+d@e.txt", "a=b-c+d@e.txt"},
     };
     const ResultTableWriter csv(ResultTableWriter::Form::Csv);
     const ResultTableWriter tab(ResultTableWriter::Form::TabSeparated);
@@ -42,6 +55,13 @@ TEST(ResultTable, FieldsAreQuotedWhereTheyWouldSplitAColumnOrARow) {
         EXPECT_EQ(csvRow, c.csv + ",CD,D:\\\r\n") << c.name;
         EXPECT_EQ(tabRow, c.tab + "\tCD\tD:\\\n") << c.name;
     }
+}
+
+// Every column is neutralised, the description and the folder as well as the name.
+TEST(ResultTable, FormulaCellsAreTextInEveryColumn) {
+    std::string row;
+    ResultTableWriter(ResultTableWriter::Form::Csv).appendRow(row, "a.txt", "=HYPERLINK(1)", "@x");
+    EXPECT_EQ(row, "a.txt,'=HYPERLINK(1),'@x\r\n");
 }
 
 TEST(ResultTable, CsvFileStartsWithByteOrderMarkAndCaptions) {
