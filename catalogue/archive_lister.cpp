@@ -13,6 +13,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <limits>
 #include <memory>
 
 #include "catalogue/format.h"
@@ -71,8 +72,24 @@ public:
     bool refused() const { return m_refused; }
     // From now on the decoded stream of `a` counts against the limit.
     void watchDecoded(archive* a) { m_decodedWatch = a; }
+    // The most a walk of this file may decode: the limit, and the ratio to the file's size.
+    std::int64_t decodeCap() const {
+        const std::int64_t byRatio =
+            m_size > (std::numeric_limits<std::int64_t>::max() - m_limits.decodeSlackBytes) /
+                         std::max<std::int64_t>(m_limits.maxDecodeRatio, 1)
+                ? std::numeric_limits<std::int64_t>::max()
+                : m_size * m_limits.maxDecodeRatio + m_limits.decodeSlackBytes;
+        return std::min(m_limits.maxDecodedBytes, byRatio);
+    }
+    // The most members this file can honestly hold.
+    std::int64_t memberCap() const {
+        return m_size / std::max<std::int64_t>(m_limits.bytesPerMember, 1) + m_limits.memberSlack;
+    }
+    std::int64_t decoded() const {
+        return m_decodedWatch ? archive_filter_bytes(m_decodedWatch, 0) : 0;
+    }
     bool decodedTooMuch() const {
-        return m_decodedWatch && archive_filter_bytes(m_decodedWatch, 0) > m_limits.maxDecodedBytes;
+        return m_decodedWatch && archive_filter_bytes(m_decodedWatch, 0) > decodeCap();
     }
 
     static la_ssize_t read(archive* a, void* self, const void** block) {
@@ -258,17 +275,28 @@ bool IsOtherArchiveName(std::string_view name) {
 
 ZipWalkResult ListArchiveMembers(const std::string& displayPath, const std::string& nativePath,
                                  ScanState& state, ScanHost& host, std::int32_t* membersListed,
-                                 const ArchiveLimits& limits) {
+                                 const ArchiveLimits& limits, std::int64_t* bytesDecoded) {
     std::int32_t listed = 0;
+    std::int64_t memberBytes = 0;  // what skipping the members listed so far decodes
+    bool decodesAll = false;
+    const ArchiveSource* opened = nullptr;
+    bool watched = false;
     auto finish = [&](ZipWalkResult result) {
         if (membersListed)
             *membersListed = listed;
+        // A compressed stream counts what its filters put out; a solid RAR 5 what skipping
+        // its members decodes (the member it stopped at included).
+        if (bytesDecoded)
+            *bytesDecoded = watched ? opened->decoded() : decodesAll ? memberBytes : 0;
         return result;
     };
 
     ArchiveSource source(state, host, limits);
+    opened = &source;
     if (!source.open(nativePath)) {
-        host.showError("Kann Datei " + displayPath + " nicht öffnen");
+        // A link or a device named like an archive is the plain file line it is.
+        if (!isNotARegularFile(errno))
+            host.showError("Kann Datei " + displayPath + " nicht öffnen");
         return finish(ZipWalkResult::Failed);
     }
 
@@ -300,12 +328,13 @@ ZipWalkResult ListArchiveMembers(const std::string& displayPath, const std::stri
 
     // A compressed stream has to be decoded in full to reach its headers, so has every member
     // of a solid RAR 5 archive.
-    const bool decodesAll = archive_filter_count(a) > 1 || isSolidRar5(source);
-    if (decodesAll && source.size() > limits.maxStreamFileBytes)
+    decodesAll = archive_filter_count(a) > 1 || isSolidRar5(source);
+    if (decodesAll && (source.size() > limits.maxStreamFileBytes || limits.maxDecodedBytes <= 0))
         return finish(ZipWalkResult::Failed);
-    if (archive_filter_count(a) > 1)
+    if (archive_filter_count(a) > 1) {
         source.watchDecoded(a);
-    std::int64_t memberBytes = 0;  // what skipping the members listed so far decodes
+        watched = true;
+    }
 
     for (;;) {
         if (!state.running)
@@ -319,6 +348,9 @@ ZipWalkResult ListArchiveMembers(const std::string& displayPath, const std::stri
         if (status != ARCHIVE_OK && status != ARCHIVE_WARN)
             return finish(ZipWalkResult::Failed);
 
+        // More members than the file can honestly hold: a header made to fill the memory.
+        if (listed >= source.memberCap())
+            return finish(ZipWalkResult::Failed);
         state.lines.push_front(MakeLine(kMemberLine, toLowerAscii(memberName(a, entry))));
         ++listed;
         ++state.foundFiles;
@@ -326,7 +358,8 @@ ZipWalkResult ListArchiveMembers(const std::string& displayPath, const std::stri
         host.processPendingEvents();
 
         memberBytes += std::max<std::int64_t>(archive_entry_size(entry), 0);
-        if (source.decodedTooMuch() || (decodesAll && memberBytes > limits.maxDecodedBytes))
+        // Skipping this member's data would decode past the bound: end here, before it.
+        if (source.decodedTooMuch() || (decodesAll && memberBytes > source.decodeCap()))
             return finish(ZipWalkResult::Failed);
     }
 }

@@ -20,6 +20,19 @@ struct ArchiveLimits {
     // listed so far hold more (a small file that unpacks to an enormous stream); the members
     // listed so far stay.
     std::int64_t maxDecodedBytes = std::int64_t{4} << 30;
+    // Nor does a walk decode more than this many bytes per byte of the archive's file, plus
+    // decodeSlackBytes: careful unpackers bound the ratio so, since honest data seldom packs
+    // tighter than 1:20 while a bomb of zeros packs a thousand times tighter.
+    std::int64_t maxDecodeRatio = 200;
+    std::int64_t decodeSlackBytes = std::int64_t{1} << 20;
+    // At most one member per bytesPerMember bytes of the archive's file, plus memberSlack: what
+    // the file can honestly hold (a 7z header packs an empty member into a few bytes, every
+    // other format needs more). The members listed until then stay, like a damaged archive's.
+    std::int64_t bytesPerMember = 4;
+    std::int64_t memberSlack = 1000;
+    // What one scan of a disc may decode in all, over every archive (DriveScanner): past it,
+    // an archive that must be decoded to be listed stays a plain file line.
+    std::int64_t maxDecodedBytesPerScan = std::int64_t{16} << 30;
 };
 
 // True when the file name ends, without regard to letter case, in one of the endings of the
@@ -39,12 +52,15 @@ bool IsOtherArchiveName(std::string_view name);
 // bounded by `limits`. Events are also processed while the archive is read, and a cleared
 // running flag ends the walk as Stopped. Completed needs at least one member; an archive that
 // is not recognised, is empty, damaged, truncated or has encrypted headers fails like a broken
-// ZIP, keeping the members listed before. An archive that cannot be opened reports
-// "Kann Datei <displayPath> nicht öffnen" through host.showError and fails.
+// ZIP, keeping the members listed before; so does one cut off by a bound of `limits`. An
+// archive that cannot be opened reports "Kann Datei <displayPath> nicht öffnen" through
+// host.showError and fails; a link or anything else that is no regular file fails silently.
+// `bytesDecoded`, when given, receives what the walk decoded of compressed streams.
 ZipWalkResult ListArchiveMembers(const std::string& displayPath, const std::string& nativePath,
                                  ScanState& state, ScanHost& host,
                                  std::int32_t* membersListed = nullptr,
-                                 const ArchiveLimits& limits = {});
+                                 const ArchiveLimits& limits = {},
+                                 std::int64_t* bytesDecoded = nullptr);
 
 // libarchive turns the DOS times of ZIP, LZH, CAB and RAR headers into calendar times with
 // mktime, and with TZ unset the C library looks at /etc/localtime again on every call, which

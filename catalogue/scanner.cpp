@@ -1,5 +1,6 @@
 #include "catalogue/scanner.h"
 
+#include <algorithm>
 #include <vector>
 
 #include "catalogue/archive_lister.h"
@@ -53,8 +54,13 @@ std::string withClosing(const std::string& path, char separator) {
 
 }  // namespace
 
-DriveScanner::DriveScanner(ScanState& state, ScanHost& host, FolderEnumerator& folders)
-    : m_state(state), m_host(host), m_folders(folders) {}
+DriveScanner::DriveScanner(ScanState& state, ScanHost& host, FolderEnumerator& folders,
+                           const ArchiveLimits& limits)
+    : m_state(state),
+      m_host(host),
+      m_folders(folders),
+      m_limits(limits),
+      m_decodeBudget(limits.maxDecodedBytesPerScan) {}
 
 void DriveScanner::Scan(const std::string& drive, const std::string& nativeRoot) {
     ScanFolder(drive, nativeRoot, /*folderName=*/"");
@@ -106,6 +112,17 @@ void DriveScanner::ScanFolder(const std::string& folderPath, const std::string& 
     }
 }
 
+ZipWalkResult DriveScanner::listOtherArchive(const std::string& displayPath,
+                                             const std::string& nativePath, std::int32_t& members) {
+    ArchiveLimits limits = m_limits;
+    limits.maxDecodedBytes = std::min(m_limits.maxDecodedBytes, m_decodeBudget);
+    std::int64_t decoded = 0;
+    const ZipWalkResult result =
+        ListArchiveMembers(displayPath, nativePath, m_state, m_host, &members, limits, &decoded);
+    m_decodeBudget -= std::min(decoded, m_decodeBudget);
+    return result;
+}
+
 bool DriveScanner::addFileEntry(const std::string& folderPath, const std::string& nativePath,
                                 const std::string& name) {
     const bool zipWalk = m_state.zipOption && extensionOf(name) == ".ZIP";
@@ -116,8 +133,7 @@ bool DriveScanner::addFileEntry(const std::string& folderPath, const std::string
         const ZipWalkResult result =
             zipWalk
                 ? ListZipMembers(folderPath + name, nativePath + name, m_state, m_host, &members)
-                : ListArchiveMembers(folderPath + name, nativePath + name, m_state, m_host,
-                                     &members);
+                : listOtherArchive(folderPath + name, nativePath + name, members);
         // A cancel seen inside the walk (also one handled in its last event processing before
         // it failed) ends the pass: nothing more may be added or counted.
         if (result == ZipWalkResult::Stopped || !m_state.running)

@@ -2,6 +2,7 @@
 
 #include <string>
 
+#include "catalogue/archive_lister.h"
 #include "catalogue/folder_source.h"
 #include "catalogue/scan_state.h"
 
@@ -13,7 +14,10 @@ namespace korvanex {
 // scanner never sets or clears the running flag, never empties the lines, never resets the count.
 class DriveScanner {
 public:
-    DriveScanner(ScanState& state, ScanHost& host, FolderEnumerator& folders);
+    // `limits` bound the archives listed through ListArchiveMembers, one by one and together
+    // (maxDecodedBytesPerScan is shared by every archive of the disc).
+    DriveScanner(ScanState& state, ScanHost& host, FolderEnumerator& folders,
+                 const ArchiveLimits& limits = {});
 
     // Walks the drive `drive` (letter and colon, such as "D:") whose root folder is at
     // nativeRoot. Returns when the walk has ended or the running flag was cleared. An empty
@@ -36,6 +40,9 @@ public:
                     const std::string& folderName);
 
 private:
+    // ListArchiveMembers within what is left of the disc's decoding budget.
+    ZipWalkResult listOtherArchive(const std::string& displayPath, const std::string& nativePath,
+                                   std::int32_t& members);
     // One entry of the file pass; false when the pass ends here (the walk was cancelled).
     bool addFileEntry(const std::string& folderPath, const std::string& nativePath,
                       const std::string& name);
@@ -43,6 +50,8 @@ private:
     ScanState& m_state;
     ScanHost& m_host;
     FolderEnumerator& m_folders;
+    ArchiveLimits m_limits;
+    std::int64_t m_decodeBudget;  // what the rest of the scan may decode
 };
 
 }  // namespace korvanex

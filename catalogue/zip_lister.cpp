@@ -201,7 +201,9 @@ ZipWalkResult ListZipMembers(const std::string& displayPath, const std::string& 
 
     ArchiveReader in;
     if (!in.open(nativePath)) {
-        host.showError("Kann Datei " + displayPath + " nicht öffnen");
+        // A link or a device named like an archive is the plain file line it is.
+        if (!isNotARegularFile(errno))
+            host.showError("Kann Datei " + displayPath + " nicht öffnen");
         return finish(ZipWalkResult::Failed);
     }
 

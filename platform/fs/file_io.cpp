@@ -81,18 +81,42 @@ bool writeAll(int fd, std::string_view bytes) {
 }
 
 int openRegularFile(const std::string& path, std::int64_t& size) {
-    const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NOCTTY | O_NONBLOCK);
-    if (fd < 0)
+    // A handle on the name itself first: O_PATH opens no device or FIFO and, with O_NOFOLLOW,
+    // no link's target; only a regular file found so is opened for reading.
+    const int handle = ::open(path.c_str(), O_PATH | O_NOFOLLOW | O_CLOEXEC);
+    if (handle < 0)
         return -1;
     struct stat st {};
-    if (::fstat(fd, &st) != 0 || !S_ISREG(st.st_mode)) {
-        const int error = errno;
-        ::close(fd);
-        errno = S_ISREG(st.st_mode) ? error : EINVAL;
+    if (::fstat(handle, &st) != 0 || !S_ISREG(st.st_mode)) {
+        const int error = S_ISLNK(st.st_mode) ? ELOOP : S_ISREG(st.st_mode) ? errno : EINVAL;
+        ::close(handle);
+        errno = error;
         return -1;
     }
-    size = static_cast<std::int64_t>(st.st_size);
+    const std::string self = "/proc/self/fd/" + std::to_string(handle);
+    int fd = ::open(self.c_str(), O_RDONLY | O_CLOEXEC | O_NOCTTY | O_NONBLOCK);
+    if (fd < 0 && errno == ENOENT) {
+        // Without /proc: the name again, still refusing a link put there meanwhile.
+        fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NOCTTY | O_NONBLOCK | O_NOFOLLOW);
+    }
+    const int openError = errno;
+    ::close(handle);
+    if (fd < 0) {
+        errno = openError;
+        return -1;
+    }
+    struct stat opened {};
+    if (::fstat(fd, &opened) != 0 || opened.st_dev != st.st_dev || opened.st_ino != st.st_ino) {
+        ::close(fd);
+        errno = EINVAL;
+        return -1;
+    }
+    size = static_cast<std::int64_t>(opened.st_size);
     return fd;
+}
+
+bool isNotARegularFile(int errorNumber) {
+    return errorNumber == ELOOP || errorNumber == EINVAL;
 }
 
 bool readAll(int fd, std::string& out, std::size_t limit) {

@@ -18,11 +18,16 @@ bool writeAll(int fd, std::string_view bytes);
 // More than `limit` bytes also fail, with errno EFBIG, before `out` grows past the limit.
 bool readAll(int fd, std::string& out, std::size_t limit = static_cast<std::size_t>(-1));
 
-// Opens the regular file at `path` for reading, without blocking: a FIFO or device in its place
-// must not hang the caller in open(). Returns the descriptor (the caller closes it) and sets
-// `size` to the file's length; returns -1 with errno set when it cannot be opened, or with
-// errno EINVAL when `path` names something other than a regular file.
+// Opens the regular file at `path` for reading, for the walks over a disc's archives. A
+// symbolic link in the last component is not followed (an archive on a disc must not lead to a
+// file elsewhere), and a device, FIFO or socket in its place is never opened at all (opening
+// one may block or have effects). Returns the descriptor (the caller closes it) and sets
+// `size` to the file's length; returns -1 with errno set when it cannot be opened: ELOOP for
+// a link, EINVAL for anything else that is not a regular file.
 int openRegularFile(const std::string& path, std::int64_t& size);
+
+// True for the errno of openRegularFile refusing something that is no regular file.
+bool isNotARegularFile(int errorNumber);
 
 // Creates a new, empty file beside `target`, named target + "." + this process's id + "." + six
 // letters or digits, exclusively and opened for writing, with `mode` less the umask. The name

@@ -408,6 +408,8 @@ TEST_F(ArchiveListerTest, SevenZipNamesComeOutAsUtf8InThePlainCLocaleToo) {
                                             "ber.txt")});
 }
 
+// An archive that cannot be opened is reported like the ZIP walk's; a link or a FIFO named like
+// an archive is no archive and passes without a message.
 TEST_F(ArchiveListerTest, UnopenableArchiveReportsLikeTheZipWalk) {
     const std::string link = root / "weg.7z";
     ASSERT_EQ(::symlink("nirgendwo", link.c_str()), 0);
@@ -415,8 +417,10 @@ TEST_F(ArchiveListerTest, UnopenableArchiveReportsLikeTheZipWalk) {
     ASSERT_EQ(::mkfifo(fifo.c_str(), 0600), 0);
     EXPECT_EQ(ListArchiveMembers("D:\\weg.7z", link, state, host), ZipWalkResult::Failed);
     EXPECT_EQ(ListArchiveMembers("D:\\ROHR.TAR", fifo, state, host), ZipWalkResult::Failed);
-    EXPECT_EQ(host.errors, (std::vector<std::string>{"Kann Datei D:\\weg.7z nicht öffnen",
-                                                     "Kann Datei D:\\ROHR.TAR nicht öffnen"}));
+    EXPECT_TRUE(host.errors.empty());
+    EXPECT_EQ(ListArchiveMembers("D:\\FEHLT.TAR", root / "fehlt.tar", state, host),
+              ZipWalkResult::Failed);
+    EXPECT_EQ(host.errors, (std::vector<std::string>{"Kann Datei D:\\FEHLT.TAR nicht öffnen"}));
     EXPECT_TRUE(state.lines.empty());
 }
 
@@ -495,6 +499,66 @@ TEST_F(ArchiveListerTest, CompressedStreamsAreBounded) {
     EXPECT_EQ(ListArchiveMembers("D:\\paket.tar.gz", archive, state, host, &listed),
               ZipWalkResult::Completed);
     EXPECT_EQ(listed, 30);
+}
+
+// Small files that unpack to enormous streams: the walk breaks off once it would decode more
+// than the ratio of decoded to read bytes allows, before the bomb's data is decoded. The member
+// listed before stays and the bomb itself is listed, like a damaged archive's members; the one
+// after it is never reached.
+TEST_F(ArchiveListerTest, BombsAreCutOffByTheirPackingRatio) {
+    staging.write("A.TXT", "a");
+    runIn(staging.path(), "head -c 50000000 /dev/zero > NULLEN.BIN");
+    staging.write("Z.TXT", "z");
+    struct Bomb {
+        const char* name;
+        const char* flag;
+    };
+    for (const Bomb& bomb :
+         {Bomb{"bombe.tar.gz", "z"}, Bomb{"bombe.tar.bz2", "j"}, Bomb{"bombe.tar.xz", "J"}}) {
+        SCOPED_TRACE(bomb.name);
+        const std::string archive = root / bomb.name;
+        runIn(staging.path(),
+              std::string("tar c") + bomb.flag + "f '" + archive + "' A.TXT NULLEN.BIN Z.TXT");
+        const auto size = static_cast<std::int64_t>(fs::file_size(archive));
+        ScanState s;
+        s.running = true;
+        FakeScanHost h{s};
+        std::int32_t listed = -1;
+        std::int64_t decoded = -1;
+        EXPECT_EQ(ListArchiveMembers(archive, archive, s, h, &listed, {}, &decoded),
+                  ZipWalkResult::Failed);
+        EXPECT_EQ(listed, 2);
+        EXPECT_EQ(std::vector<std::string>(s.lines.begin(), s.lines.end()),
+                  (std::vector<std::string>{line(kMemberLine, "nullen.bin"),
+                                            line(kMemberLine, "a.txt")}));
+        const ArchiveLimits limits;
+        EXPECT_LE(decoded, size * limits.maxDecodeRatio + 2 * limits.decodeSlackBytes);
+    }
+}
+
+// A header that claims far more members than its file can hold (a 7z packs an empty member
+// into a fraction of a byte) lists only what the file's size allows, so memory stays in
+// proportion to the archive; an honest archive of the same members as a tar is listed whole.
+TEST_F(ArchiveListerTest, MembersAreBoundedByWhatTheFileCanHold) {
+    if (!haveTool("7z"))
+        GTEST_SKIP() << "7z ist nicht installiert";
+    runIn(staging.path(), "mkdir leer && cd leer && seq -f 'datei%07g' 1 20000 | xargs touch");
+    const std::string dense = root / "dicht.7z";
+    runIn(staging.path(), "7z a -bd '" + dense + "' leer >/dev/null");
+    const std::string honest = root / "ehrlich.tar";
+    runIn(staging.path(), "tar cf '" + honest + "' leer");
+    const ArchiveLimits limits;
+    const auto denseSize = static_cast<std::int64_t>(fs::file_size(dense));
+    ASSERT_LT(denseSize / limits.bytesPerMember + limits.memberSlack, 20000);
+
+    std::int32_t listed = -1;
+    EXPECT_EQ(ListArchiveMembers(dense, dense, state, host, &listed), ZipWalkResult::Failed);
+    EXPECT_EQ(listed, denseSize / limits.bytesPerMember + limits.memberSlack);
+    EXPECT_EQ(state.lines.size(), static_cast<std::size_t>(listed));
+
+    state.lines.clear();
+    EXPECT_EQ(ListArchiveMembers(honest, honest, state, host, &listed), ZipWalkResult::Completed);
+    EXPECT_EQ(listed, 20001);  // the folder and its files
 }
 
 TEST_F(ArchiveListerTest, SolidRarFiveIsBoundedLikeACompressedStream) {

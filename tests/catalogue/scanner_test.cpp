@@ -1,6 +1,12 @@
 #include "catalogue/scanner.h"
 
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <sys/sysmacros.h>
+#include <sys/wait.h>
 #include <unistd.h>
+
+#include <algorithm>
 
 #include <filesystem>
 #include <fstream>
@@ -12,6 +18,7 @@
 #include "catalogue/format.h"
 #include "catalogue/new_catalogue.h"
 #include "platform/fs/posix_folder_enumerator.h"
+#include "support/child_process.h"
 #include "support/fuse_mount.h"
 #include "support/scan_fixtures.h"
 
@@ -78,6 +85,81 @@ TEST_F(ScannerTest, AFolderWhoseMediumIsGoneFailsTheScan) {
         EXPECT_EQ(std::string(e.what()), "Der Ordner " + gone + "/ kann nicht gelesen werden: " +
                                              SystemErrorText(ENOTCONN));
     }
+}
+
+// What a disc may decode is shared by all its archives: once the budget is spent, an archive
+// that would have to be decoded stays the plain file line it is.
+TEST_F(ScannerTest, ADiscsArchivesShareOneDecodingBudget) {
+    state.zipOption = true;
+    state.archivesOption = true;
+    for (int i = 0; i < 30; ++i)
+        staging.write("F" + std::to_string(i) + ".TXT", std::string(700, 'z'));
+    // Each decodes to about 46 KiB: the budget lists the first whole, cuts the second off and
+    // leaves nothing for the third.
+    for (const char* name : {"a.tar.gz", "b.tar.gz", "c.tar.gz"})
+        runIn(staging.path(), "tar czf '" + root / name + "' F*.TXT");
+    ArchiveLimits limits;
+    limits.maxDecodedBytesPerScan = 64 * 1024;
+    DriveScanner(state, host, folders, limits).Scan("D:", root.path());
+    // An archive's member lines follow its own line.
+    std::map<std::string, int> members;
+    std::string current;
+    for (const std::string& l : state.lines) {
+        if (l[0] == kMemberLine)
+            ++members[current];
+        else
+            members[current = l];
+    }
+    EXPECT_EQ(members[zipLine("a.tar.gz")], 30);
+    EXPECT_GT(members[zipLine("b.tar.gz")], 0);
+    EXPECT_LT(members[zipLine("b.tar.gz")], 30);
+    ASSERT_EQ(members.count(fileLine("c.tar.gz")), 1u);
+    EXPECT_EQ(members[fileLine("c.tar.gz")], 0);
+    EXPECT_TRUE(host.errors.empty());
+}
+
+// An archive reached through a link leads off the disc, and a device or FIFO named like an
+// archive must not even be opened (that alone may block or have effects): each is the plain
+// file line it is, without a message.
+TEST_F(ScannerTest, LinksAndDevicesNamedLikeArchivesAreNeverOpened) {
+    state.zipOption = true;
+    state.archivesOption = true;
+    staging.write("A.TXT", "a");
+    runIn(staging.path(), "zip -q -X aussen.zip A.TXT && tar cf aussen.tar A.TXT");
+    for (const auto& [name, target] :
+         {std::pair{"PW.ZIP", "aussen.zip"}, std::pair{"pw.zip", "aussen.zip"},
+          std::pair{"pw.tar", "aussen.tar"}})
+        ASSERT_EQ(::symlink((staging / target).c_str(), (root / name).c_str()), 0);
+    std::vector<std::string> fifos = {root / "FIFO.ZIP", root / "fifo.tar"};
+    for (const std::string& fifo : fifos)
+        ASSERT_EQ(::mkfifo(fifo.c_str(), 0600), 0);
+    const bool device = ::mknod((root / "NULL.ZIP").c_str(), S_IFCHR | 0600, ::makedev(1, 3)) == 0;
+    // A writer waits on each FIFO until someone opens it for reading.
+    std::vector<pid_t> writers;
+    for (const std::string& fifo : fifos)
+        writers.push_back(
+            startChild([fifo] { return ::open(fifo.c_str(), O_WRONLY) >= 0 ? 0 : 1; }));
+    ::usleep(100 * 1000);
+
+    scan();
+
+    for (const pid_t writer : writers)
+        EXPECT_EQ(::waitpid(writer, nullptr, WNOHANG), 0) << "a FIFO was opened";
+    for (const std::string& fifo : fifos)
+        ::close(::open(fifo.c_str(), O_RDONLY | O_NONBLOCK));
+    for (const pid_t writer : writers)
+        waitChild(writer);
+    std::vector<std::string> expected = {folderLine("D:\\"), fileLine("pw.zip"), fileLine("pw.zip"),
+                                         fileLine("pw.tar")};
+    if (device)
+        expected.push_back(fileLine("null.zip"));
+    expected.push_back(fileLine("fifo.zip"));
+    expected.push_back(fileLine("fifo.tar"));
+    std::vector<std::string> got = lines();
+    std::sort(expected.begin() + 1, expected.end());
+    std::sort(got.begin() + 1, got.end());
+    EXPECT_EQ(got, expected);
+    EXPECT_TRUE(host.errors.empty()) << host.errors.front();
 }
 
 class WorkedExampleTest : public ScannerTest {
@@ -221,7 +303,7 @@ TEST_F(ScannerTest, ZipRuleNeedsUpperCaseExtensionAndOption) {
 
 TEST_F(ScannerTest, FailedZipWalkKeepsScanning) {
     // BROKEN.ZIP lists one member, then its data runs past the end; JUNK.ZIP has no header at
-    // all; LINK.ZIP cannot be opened. The scan goes on with every following entry.
+    // all; LINK.ZIP is a link, never followed. The scan goes on with every following entry.
     root.write("A/BROKEN.ZIP", localHeader("Teil.txt", "", 5000));
     root.write("A/JUNK.ZIP", std::string(100, 'j'));
     ASSERT_EQ(::symlink("nirgendwo", (root / "A/LINK.ZIP").c_str()), 0);
@@ -240,7 +322,7 @@ TEST_F(ScannerTest, FailedZipWalkKeepsScanning) {
                            memberLine("teil.txt"),
                        }));
     EXPECT_EQ(state.foundFiles, 6);  // the member, each archive once, two plain files
-    EXPECT_EQ(host.errors, std::vector<std::string>{"Kann Datei D:\\A\\LINK.ZIP nicht öffnen"});
+    EXPECT_TRUE(host.errors.empty());
     for (const auto& node : host.nodes)
         EXPECT_TRUE(node.expanded) << node.text;
 }

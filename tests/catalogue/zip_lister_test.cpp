@@ -196,11 +196,16 @@ TEST_F(ZipListerTest, UnopenableArchiveReportsDiscPath) {
     EXPECT_TRUE(state.lines.empty());
 }
 
-TEST_F(ZipListerTest, FifoIsReportedInsteadOfBlocking) {
+// A FIFO or a link named like an archive is no archive: never opened, no message.
+TEST_F(ZipListerTest, FifoOrLinkIsNoArchive) {
     const std::string fifo = dir.path() + "/PIPE.ZIP";
     ASSERT_EQ(::mkfifo(fifo.c_str(), 0644), 0);
+    const std::string link = dir.path() + "/LINK.ZIP";
+    ASSERT_EQ(::symlink(fifo.c_str(), link.c_str()), 0);
     EXPECT_EQ(ListZipMembers("D:\\PIPE.ZIP", fifo, state, host), ZipWalkResult::Failed);
-    EXPECT_EQ(host.errors.size(), 1u);
+    EXPECT_EQ(ListZipMembers("D:\\LINK.ZIP", link, state, host), ZipWalkResult::Failed);
+    EXPECT_TRUE(host.errors.empty());
+    EXPECT_TRUE(state.lines.empty());
 }
 
 struct CancelCase {

@@ -125,14 +125,13 @@ TEST_F(ScanCliTest, DamagedStreamedAndUnreadableArchives) {
     writeFile(disc + "/STUB.ZIP", whole.substr(0, 10));
     // Written to a pipe, zip puts the sizes in a data descriptor after the data.
     runTool({"sh", "-c", "printf \"hallo welt\" | zip -q - - | cat > STREAM.ZIP"}, disc);
+    // A link is never followed, not even to look: the plain file line it is, no message.
     std::filesystem::create_symlink(dir / "nowhere", disc + "/DEAD.ZIP");
     writeFile(disc + "/Z.TXT", "");
 
     const RunResult result = run({"scan", "--zip", disc, catalog});
     EXPECT_EQ(result.exitCode, 0) << result.err;
-    EXPECT_EQ(result.err,
-              "Kann Datei D:\\DEAD.ZIP nicht \xc3\xb6"
-              "ffnen\n");
+    EXPECT_EQ(result.err, "");
     EXPECT_EQ(readFile(catalog),
               catalogueBytes({folder("D:\\"), file("z.txt"), file("stub.zip"), zip("stream.zip"),
                               member("-"), file("dead.zip"), zip("cut.zip"), member("a.txt")}));
