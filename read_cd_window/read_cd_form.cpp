@@ -1,6 +1,7 @@
 #include "read_cd_window/read_cd_form.h"
 
 #include <QBitmap>
+#include <QCheckBox>
 #include <QFile>
 #include <QKeyEvent>
 #include <QLabel>
@@ -8,7 +9,9 @@
 #include <QPainter>
 #include <QPointer>
 #include <QScreen>
+#include <QSignalBlocker>
 #include <QStatusBar>
+#include <QTimer>
 #include <QToolButton>
 #include <QTreeWidget>
 
@@ -17,8 +20,12 @@
 
 #include "catalogue/format.h"
 #include "catalogue/new_catalogue.h"
+#include "catalogue/replace_catalogue.h"
 #include "catalogue/scanner.h"
+#include "platform/drives/disc_eject.h"
 #include "platform/drives/drive_table.h"
+#include "platform/fs/case_path.h"
+#include "platform/fs/file_system.h"
 #include "platform/fs/posix_folder_enumerator.h"
 #include "platform/text/ascii_case.h"
 #include "platform/ui/application.h"
@@ -30,6 +37,8 @@
 #include "read_cd_window/catalogue_name.h"
 #include "read_cd_window/drive_combo_box.h"
 #include "register/archive_register.h"
+#include "register/known_disc.h"
+#include "register/numbered_description.h"
 #include "register/settings_location.h"
 
 namespace korvanex {
@@ -280,6 +289,17 @@ void TArchiveCD::buildControls() {
     SpeedButton1->setIcon(zip);
     SpeedButton1->setIconSize(QSize(32, 32));
 
+    // The row's two switches, below the description and below the ZIP text.
+    CheckBox1 = new QCheckBox(QStringLiteral("Nächste CD nach dem Speichern"), Panel5);
+    CheckBox1->setObjectName(QStringLiteral("CheckBox1"));
+    CheckBox1->setGeometry(72, 88, 232, 16);
+    setHint(CheckBox1,
+            QStringLiteral("Nach dem Speichern die CD auswerfen und auf die nächste warten"));
+    CheckBox2 = new QCheckBox(QStringLiteral("Automatisch einlesen"), Panel3);
+    CheckBox2->setObjectName(QStringLiteral("CheckBox2"));
+    CheckBox2->setGeometry(72, 89, 232, 16);
+    setHint(CheckBox2, QStringLiteral("Eine eingelegte CD gleich einlesen und speichern"));
+
     StatusBar1 = new QStatusBar(this);
     StatusBar1->setObjectName(QStringLiteral("StatusBar1"));
     StatusBar1->setSizeGripEnabled(false);
@@ -298,6 +318,18 @@ void TArchiveCD::buildControls() {
             [this] { Application::runHandler([this] { BitBtn1Click(); }); });
     connect(BitBtn2, &QPushButton::clicked, this,
             [this] { Application::runHandler([this] { BitBtn2Click(); }); });
+    connect(CheckBox1, &QCheckBox::clicked, this, [this](bool on) {
+        Application::runHandler([this, on] { storeSwitch(CheckBox1, kNextDiscOption, on); });
+    });
+    connect(CheckBox2, &QCheckBox::clicked, this, [this](bool on) {
+        Application::runHandler([this, on] { storeSwitch(CheckBox2, kAutoReadOption, on); });
+    });
+    // A drive picked while the row waits is where the next disc is awaited.
+    connect(DriveComboBox1, qOverload<int>(&QComboBox::activated), this, [this] {
+        if (const std::optional<Drive> drive = selectedDrive()) {
+            m_row.waitOn(*drive);
+        }
+    });
     connect(TreeView1, &QTreeWidget::itemExpanded, this,
             [this](QTreeWidgetItem* node) { TreeView1Expanding(node); });
     connect(TreeView1, &QTreeWidget::itemCollapsed, this,
@@ -372,6 +404,60 @@ void TArchiveCD::CDOnly() {
     // Changes while the window was hidden reached no hook: the list catches up on them.
     DriveComboBox1->catchUp();
     Panel3->setEnabled(true);
+    {
+        const ArchiveRegister archive(settingsFilePath());
+        CheckBox1->setChecked(archive.ReadOptionEnabled(kNextDiscOption));
+        CheckBox2->setChecked(archive.ReadOptionEnabled(kAutoReadOption));
+    }
+    if (m_reread) {
+        const auto [entry, drive] = *m_reread;
+        m_reread.reset();
+        for (int i = 0; i < DriveComboBox1->count(); ++i) {
+            if (DriveComboBox1->itemText(i).startsWith(QChar(drive.letter))) {
+                DriveComboBox1->selectIndex(i);
+            }
+        }
+        m_replaceEntry = entry;
+        m_rereadOnly = true;
+        Edit1->setText(displayText(entry.Description));
+        Edit1->setReadOnly(true);
+        setStatusText(QStringLiteral("Neu einlesen: »") + displayText(entry.Description) +
+                      QStringLiteral("«"));
+    }
+    // The disc in the drive now is not the next one: the row waits for another.
+    m_row.opened();
+    if (CheckBox1->isChecked() && !m_rereadOnly) {
+        m_row.waitFor(selectedDrive(), driveTable().drives());
+    }
+}
+
+void TArchiveCD::prepareReread(const RegisterEntry& entry, const Drive& drive) {
+    m_reread = std::make_pair(entry, drive);
+}
+
+std::optional<Drive> TArchiveCD::selectedDrive() const {
+    const QString entry = DriveComboBox1->text();
+    if (entry.isEmpty()) {
+        return std::nullopt;
+    }
+    return DriveComboBox1->listedDrive(entry.at(0).toLatin1());
+}
+
+void TArchiveCD::storeSwitch(QCheckBox* box, const char* key, bool on) {
+    try {
+        ArchiveRegister(settingsFilePath()).WriteOptionEnabled(key, on);
+    } catch (...) {
+        const QSignalBlocker quiet(box);
+        box->setChecked(!on);  // the switch shows what is stored
+        throw;
+    }
+    if (box == CheckBox1 && !m_state.running && !saveMode()) {
+        if (on) {
+            m_row.waitFor(selectedDrive(), driveTable().drives());
+        } else {
+            m_row.end();
+        }
+    }
 }
 
 void TArchiveCD::DisplayHint2() {
@@ -412,11 +498,137 @@ void TArchiveCD::DriveComboBox1Change() {
                                                  : !chosen && !m_chosenDrive);
     m_chosenDrive = chosen;
     m_choiceMade = true;
-    if (unchanged) {
+    if (!unchanged) {
+        // "D: [MYDISC]" gives MYDISC: the text between "D: [" and "]".
+        Edit1->setText(entry.size() > 5 ? entry.mid(4, entry.size() - 5) : QString());
+    }
+    if (m_rereadOnly && m_replaceEntry) {
+        Edit1->setText(displayText(m_replaceEntry->Description));  // fixed while read again
+    }
+    lookForNextDisc();
+}
+
+void TArchiveCD::lookForNextDisc() {
+    if (!isVisible() || m_state.running || saveMode() || !m_row.waiting()) {
         return;
     }
-    // "D: [MYDISC]" gives MYDISC: the text between "D: [" and "]".
-    Edit1->setText(entry.size() > 5 ? entry.mid(4, entry.size() - 5) : QString());
+    const std::optional<Drive> next = m_row.nextDisc(driveTable().drives());
+    if (!next) {
+        return;
+    }
+    int index = -1;
+    for (int i = 0; i < DriveComboBox1->count(); ++i) {
+        if (DriveComboBox1->itemText(i).startsWith(QChar(next->letter))) {
+            index = i;
+        }
+    }
+    const std::optional<Drive> listed = DriveComboBox1->listedDrive(next->letter);
+    if (index < 0 || !listed || !isSameMedium(*listed, *next)) {
+        return;  // the list has not caught up with the drive table yet
+    }
+    DriveComboBox1->chooseIndex(index);
+    m_chosenDrive = listed;
+    m_row.arrived();
+    Edit1->setText(proposedDescription(next->label));
+    if (CheckBox2->isChecked()) {
+        // Not inside the media-change message that brought the disc.
+        QTimer::singleShot(0, this,
+                           [this] { Application::runHandler([this] { readByItself(); }); });
+    }
+}
+
+void TArchiveCD::readByItself() {
+    if (!isVisible() || m_state.running || saveMode()) {
+        return;
+    }
+    m_readByItself = true;
+    try {
+        scanDisc();
+    } catch (...) {
+        m_readByItself = false;
+        throw;
+    }
+    m_readByItself = false;
+}
+
+QString TArchiveCD::proposedDescription(const std::string& label) const {
+    const std::vector<RegisterEntry> entries =
+        ArchiveRegister(settingsFilePath()).LoadArchiveRegister();
+    const std::string folder = dataFolder();
+    // A disc without a label still needs a name when nobody is there to type one.
+    const std::string base = label.empty() && CheckBox2->isChecked() ? "CD" : label;
+    return displayText(numberedDescription(base, [&](const std::string& candidate) {
+        return descriptionListed(entries, candidate) ||
+               pathExists(catalogueFileName(folder, candidate));
+    }));
+}
+
+QString TArchiveCD::rowText() const {
+    return QString::number(m_row.discsRead()) +
+           QStringLiteral(" CD(s) eingelesen, bitte die nächste CD einlegen.");
+}
+
+void TArchiveCD::waitForNextDisc(const Drive& drive, bool saved, const QString& note) {
+    backToReadMode();
+    if (saved) {
+        m_row.saved(drive);
+    } else {
+        m_row.skipped(drive);
+    }
+    const QString text = note.isEmpty() ? rowText() : note + QLatin1Char(' ') + rowText();
+    setHint(this, text);
+    setStatusText(text);
+    const QPointer<TArchiveCD> self(this);
+    discEjector().eject(drive, [self, text](DiscEjector::Outcome outcome) {
+        if (self && outcome == DiscEjector::Outcome::Failed) {
+            self->setStatusText(text + QStringLiteral(" Die CD ließ sich nicht auswerfen."));
+        }
+    });
+}
+
+void TArchiveCD::backToReadMode() {
+    m_state.foundFiles = 0;
+    clearTree();
+    m_state.lines.clear();
+    setReadButtonLook(ReadButtonLook::Retry);
+    BitBtn1->setText(kReadCaption);
+    setHint(BitBtn1, kReadHint);
+    DriveComboBox1->setEnabled(true);
+    Panel3->setEnabled(true);
+    Edit1->setReadOnly(false);
+    m_replaceEntry.reset();
+    m_rereadOnly = false;
+}
+
+bool TArchiveCD::readKnownDisc(const Drive& drive, const VolumeIdentity& volume) {
+    const std::optional<RegisterEntry> known =
+        findKnownDisc(ArchiveRegister(settingsFilePath()).LoadArchiveRegister(), volume);
+    if (!known) {
+        return true;
+    }
+    const QString sentence = QStringLiteral("Diese CD ist schon erfasst als »") +
+                             displayText(known->Description) + QStringLiteral("«.");
+    if (m_readByItself) {
+        waitForNextDisc(drive, /*saved=*/false, sentence);
+        return false;
+    }
+    const int choice = dialogs().choiceBox(
+        this, QStringLiteral("Bestätigen"), sentence, BoxIcon::Confirmation,
+        {QStringLiteral("Unter diesem Eintrag &neu einlesen"),
+         QStringLiteral("Als neuen &Eintrag einlesen"), QStringLiteral("Ü&berspringen")});
+    if (choice == 0) {
+        m_replaceEntry = known;
+        Edit1->setText(displayText(known->Description));
+        return true;
+    }
+    if (choice == 1) {
+        Edit1->setText(proposedDescription(userBytes(Edit1->text())));
+        return true;
+    }
+    if (CheckBox1->isChecked()) {
+        waitForNextDisc(drive, /*saved=*/false, sentence);
+    }
+    return false;
 }
 
 void TArchiveCD::BitBtn1Click() {
@@ -438,6 +650,21 @@ void TArchiveCD::scanDisc() {
                              BoxIcon::Information, {BoxButton::Ok});
         return;
     }
+    // The drive the list showed, at its root of this moment; when it is gone, whatever holds
+    // its letter now is another drive, and the letter is read as a drive without a medium.
+    const std::string drive = entry.left(2).toStdString();
+    const std::optional<Drive> listed = DriveComboBox1->listedDrive(drive[0]);
+    const std::optional<Drive> found = driveTable().drive(drive[0]);
+    const bool same = listed && found && isSameDrive(*listed, *found);
+    const std::string root = same ? found->root : std::string();
+    const VolumeIdentity volume =
+        !root.empty() ? VolumeIdentity{found->label, found->uuid} : VolumeIdentity{};
+    if (!root.empty() && !m_replaceEntry && !readKnownDisc(*found, volume)) {
+        return;
+    }
+    m_scannedVolume = volume;
+    m_scannedDrive = !root.empty() ? found : std::nullopt;
+
     setStatusText(QStringLiteral("0 Files Found"));
     m_state.foundFiles = 0;
     m_state.running = true;
@@ -453,14 +680,6 @@ void TArchiveCD::scanDisc() {
     // The search window's options page keeps this switch in the register; read at every scan.
     m_state.archivesOption = ArchiveRegister(settingsFilePath()).ReadOtherArchivesEnabled();
 
-    // The drive the list showed, at its root of this moment; when it is gone, whatever holds
-    // its letter now is another drive, and the letter is read as a drive without a medium.
-    const std::string drive = entry.left(2).toStdString();
-    const std::optional<Drive> listed = DriveComboBox1->listedDrive(drive[0]);
-    const std::optional<Drive> found = driveTable().drive(drive[0]);
-    const bool same = listed && found && isSameDrive(*listed, *found);
-    const std::string root = same ? found->root : std::string();
-    m_scannedVolume = !root.empty() ? VolumeIdentity{found->label, found->uuid} : VolumeIdentity{};
     PosixFolderEnumerator folders;
     DriveScanner scanner(m_state, *m_host, folders);
     auto endOfScan = [this, &focused] {
@@ -501,10 +720,19 @@ void TArchiveCD::scanDisc() {
     if (m_closePending) {
         m_closePending = false;
         done(QDialog::Rejected);
+        return;
+    }
+    // "Automatisch einlesen" saves what it read, so a row runs without a click.
+    if (m_state.foundFiles > 0 && CheckBox2->isChecked()) {
+        saveCatalogue();
     }
 }
 
 void TArchiveCD::saveCatalogue() {
+    if (m_replaceEntry) {
+        saveInPlace();
+        return;
+    }
     const ArchiveRegister archive(settingsFilePath());
     // A register that cannot hand out a number refuses before any file is made; the number
     // itself is taken when the entry is written, under the register's lock.
@@ -544,8 +772,29 @@ void TArchiveCD::saveCatalogue() {
     catalogue.write(m_state.lines);
     archive.AddRegisterEntry(EntryAllocation::LowestFree, description, toUpperAscii(fileName),
                              m_scannedVolume);
+    finishSave();
+}
+
+void TArchiveCD::saveInPlace() {
+    const RegisterEntry entry = *m_replaceEntry;
+    const std::optional<std::int32_t> number = ParseIntegerText(entry.NumberText);
+    if (!number) {
+        throw RegisterError("'" + entry.NumberText + "' ist kein gültiger Integerwert");
+    }
+    // The registered path is upper-cased: the file is the one it names in any letter case.
+    replaceCatalogueFile(resolvePathCase(entry.CatalogPath), m_state.lines);
+    ArchiveRegister(settingsFilePath())
+        .WriteRegisterEntry(*number, entry.Description, entry.CatalogPath, m_scannedVolume);
+    finishSave();
+}
+
+void TArchiveCD::finishSave() {
     if (m_setReloadFlag) {
         m_setReloadFlag();
+    }
+    if (CheckBox1->isChecked() && !m_rereadOnly && m_scannedDrive) {
+        waitForNextDisc(*m_scannedDrive, /*saved=*/true, QString());
+        return;
     }
     done(QDialog::Accepted);
 }
@@ -557,6 +806,10 @@ void TArchiveCD::BitBtn2Click() {
         m_state.lines.clear();
         m_state.foundFiles = 0;
         Panel3->setEnabled(true);
+        m_row.end();  // also ends a row of discs
+        if (!m_rereadOnly) {
+            m_replaceEntry.reset();
+        }
     } else {
         done(QDialog::Rejected);
     }
@@ -574,6 +827,10 @@ void TArchiveCD::FormClose() {
     DriveComboBox1->setEnabled(true);
     setHint(BitBtn1, kReadHint);
     DriveComboBox1->UnhookDeviceChange();
+    m_row.end();
+    m_replaceEntry.reset();
+    m_rereadOnly = false;
+    Edit1->setReadOnly(false);
 }
 
 void TArchiveCD::TreeView1Expanding(QTreeWidgetItem* node) {

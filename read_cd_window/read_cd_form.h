@@ -6,12 +6,15 @@
 #include <functional>
 #include <memory>
 #include <optional>
+#include <utility>
 #include <vector>
 
 #include "catalogue/scan_state.h"
 #include "platform/drives/drive_table.h"
+#include "read_cd_window/disc_row.h"
 #include "register/archive_register.h"
 
+class QCheckBox;
 class QFrame;
 class QLabel;
 class QLineEdit;
@@ -51,6 +54,13 @@ public:
     QString statusText() const;
     // The scan state the scanner works on.
     ScanState& scanState() { return m_state; }
+    // Reading discs in a row: what was read since the window opened, what it waits for.
+    const DiscRow& discRow() const { return m_row; }
+    // The entry whose catalogue the next save replaces (a disc read again), if any.
+    const std::optional<RegisterEntry>& replacedEntry() const { return m_replaceEntry; }
+    // The next opening reads the disc in `drive` again into `entry`: its catalogue is replaced
+    // in place under the same number and description, which stays fixed in the window.
+    void prepareReread(const RegisterEntry& entry, const Drive& drive);
 
     // Handlers, as the window's events run them.
     void FormCreate();
@@ -81,6 +91,9 @@ public:
     QLabel* Label3 = nullptr;
     QToolButton* SpeedButton1 = nullptr;
     QStatusBar* StatusBar1 = nullptr;
+    // "Nächste CD nach dem Speichern" and "Automatisch einlesen", stored in the register.
+    QCheckBox* CheckBox1 = nullptr;
+    QCheckBox* CheckBox2 = nullptr;
 
 public slots:
     // Closes the window through the close handler; during a scan the close waits until the
@@ -101,15 +114,38 @@ private:
     void setStatusText(const QString& text);
     void clearTree();
     void saveCatalogue();
+    void saveInPlace();
+    void finishSave();
     void scanDisc();
+    // The read of a disc that is in the register already: asks (or, in an automatic read,
+    // passes it over); false when the disc is not to be read.
+    bool readKnownDisc(const Drive& drive, const VolumeIdentity& volume);
+    // Ejects `drive` and waits for the next disc; `note` goes before the row's count.
+    void waitForNextDisc(const Drive& drive, bool saved, const QString& note);
+    // When the row's next disc has arrived: selects it, proposes its label and, with
+    // "Automatisch einlesen", reads it.
+    void lookForNextDisc();
+    void readByItself();
+    void backToReadMode();
+    QString proposedDescription(const std::string& label) const;
+    QString rowText() const;
+    void storeSwitch(QCheckBox* box, const char* key, bool on);
+    std::optional<Drive> selectedDrive() const;
 
     ScanState m_state;
     // The drive whose entry the list shows, as the list was filled when it was last chosen or
     // rebuilt; its own medium changing proposes a new description, other drives' do not.
     std::optional<Drive> m_chosenDrive;
     bool m_choiceMade = false;
-    // The identity of the disc the last scan read, registered with its catalogue.
+    // The identity of the disc the last scan read, registered with its catalogue, and its drive.
     VolumeIdentity m_scannedVolume;
+    std::optional<Drive> m_scannedDrive;
+    DiscRow m_row;
+    std::optional<RegisterEntry> m_replaceEntry;
+    // Set by prepareReread until the window closes: one disc read again, then the window closes.
+    std::optional<std::pair<RegisterEntry, Drive>> m_reread;
+    bool m_rereadOnly = false;
+    bool m_readByItself = false;  // the running scan started without a click
     std::unique_ptr<ScanHostAdapter> m_host;
     ReadButtonLook m_look = ReadButtonLook::Own;
     bool m_closePending = false;

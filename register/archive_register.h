@@ -72,6 +72,9 @@ inline constexpr const char* kOtherArchivesOption = "OtherArchives";
 inline constexpr const char* kIgnoreCaseOption = "IgnoreCase";
 inline constexpr const char* kWholeNameOption = "WholeName";
 inline constexpr const char* kFolderNamesOption = "FolderNames";
+// The read-CD window's "Nächste CD nach dem Speichern" and "Automatisch einlesen".
+inline constexpr const char* kNextDiscOption = "NextDisc";
+inline constexpr const char* kAutoReadOption = "AutoRead";
 
 class ArchiveRegister {
 public:

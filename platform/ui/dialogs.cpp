@@ -117,6 +117,20 @@ public:
         return BoxButton::None;
     }
 
+    int choiceBox(QWidget* parent, const QString& caption, const QString& text, BoxIcon icon,
+                  const QList<QString>& choices) override {
+        QMessageBox box(boxIcon(icon), caption, text, QMessageBox::NoButton, parent);
+        QList<QAbstractButton*> added;
+        for (const QString& choice : choices)
+            added.append(box.addButton(choice, QMessageBox::ActionRole));
+        if (added.isEmpty())
+            added.append(box.addButton(buttonText(BoxButton::Ok), QMessageBox::AcceptRole));
+        box.setEscapeButton(added.last());
+        box.setDefaultButton(qobject_cast<QPushButton*>(added.first()));
+        box.exec();
+        return static_cast<int>(added.indexOf(box.clickedButton()));
+    }
+
     std::optional<QString> inputBox(QWidget* parent, const QString& title, const QString& prompt,
                                     const QString& text) override {
         QInputDialog dialog(parent);

@@ -21,6 +21,10 @@ public:
     // Returns the button pressed, BoxButton::None when the box was closed otherwise.
     virtual BoxButton messageBox(QWidget* parent, const QString& caption, const QString& text,
                                  BoxIcon icon, const QList<BoxButton>& buttons) = 0;
+    // A box whose buttons carry the given texts, the first the default, the last the answer
+    // to Escape. Returns the index of the button pressed, -1 when the box was closed otherwise.
+    virtual int choiceBox(QWidget* parent, const QString& caption, const QString& text,
+                          BoxIcon icon, const QList<QString>& choices) = 0;
     // Returns the text on OK, nothing on Abbrechen.
     virtual std::optional<QString> inputBox(QWidget* parent, const QString& title,
                                             const QString& prompt, const QString& text) = 0;

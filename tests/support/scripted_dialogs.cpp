@@ -31,6 +31,21 @@ BoxButton ScriptedDialogs::messageBox(QWidget*, const QString& caption, const QS
     return buttons.isEmpty() ? BoxButton::Ok : buttons.first();
 }
 
+int ScriptedDialogs::choiceBox(QWidget*, const QString& caption, const QString& text, BoxIcon icon,
+                               const QList<QString>& offered) {
+    boxes.push_back({caption, text, icon, {}});
+    choices.push_back(offered);
+    if (whileBoxShown)
+        whileBoxShown();
+    if (const auto answer = next(choiceAnswers))
+        return *answer;
+    if (m_unscripted == Unscripted::Fail) {
+        ADD_FAILURE() << "unerwartete Frage: " << text.toStdString();
+        return -1;
+    }
+    return 0;
+}
+
 std::optional<QString> ScriptedDialogs::inputBox(QWidget*, const QString& title,
                                                  const QString& prompt, const QString& text) {
     EXPECT_EQ(text, QString()) << "the input line starts empty";

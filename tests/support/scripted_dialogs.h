@@ -31,6 +31,11 @@ public:
     // Runs while a box is shown, after it was recorded.
     std::function<void()> whileBoxShown;
 
+    // The boxes with buttons of their own texts are recorded in `boxes` too, with no buttons;
+    // their texts go here, one list per box.
+    std::vector<QList<QString>> choices;
+    std::deque<int> choiceAnswers;  // index of the button, -1: closed
+
     std::vector<QString> inputTitles;
     std::vector<QString> inputPrompts;
     std::deque<std::optional<QString>> inputAnswers;  // nullopt: cancelled
@@ -45,6 +50,8 @@ public:
 
     BoxButton messageBox(QWidget*, const QString& caption, const QString& text, BoxIcon icon,
                          const QList<BoxButton>& buttons) override;
+    int choiceBox(QWidget*, const QString& caption, const QString& text, BoxIcon icon,
+                  const QList<QString>& choices) override;
     // The input line always starts empty; other text fails the test.
     std::optional<QString> inputBox(QWidget*, const QString& title, const QString& prompt,
                                     const QString& text) override;

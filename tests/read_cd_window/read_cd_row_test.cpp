@@ -1,0 +1,207 @@
+// Reading discs in a row: the real read-CD window under openbox on an Xvfb of its own, three
+// fuseiso images mounted one after another at the same mount point and seen through the real
+// media watcher. With "Nächste CD nach dem Speichern" and "Automatisch einlesen" on, nothing in
+// the window is touched between the discs.
+
+#include <gtest/gtest.h>
+#include <QApplication>
+#include <QCheckBox>
+#include <QElapsedTimer>
+#include <QTest>
+
+#include <filesystem>
+#include <functional>
+#include <memory>
+
+#include "platform/drives/disc_eject.h"
+#include "platform/drives/media_watcher.h"
+#include "platform/fs/program_folder.h"
+#include "platform/ui/application.h"
+#include "read_cd_window/bit_btn.h"
+#include "read_cd_window/read_cd_form.h"
+#include "register/archive_register.h"
+#include "support/desktop_session.h"
+#include "support/drives_below.h"
+#include "support/fuse_mount.h"
+#include "support/scripted_dialogs.h"
+#include "support/temp_dir.h"
+
+namespace korvanex {
+namespace {
+
+testing::DesktopSession* g_desktop = nullptr;
+
+bool waitUntil(const std::function<bool()>& done, int milliseconds = 8000) {
+    QElapsedTimer timer;
+    timer.start();
+    while (!done()) {
+        if (timer.elapsed() > milliseconds) {
+            return false;
+        }
+        QApplication::processEvents(QEventLoop::WaitForMoreEvents, 20);
+    }
+    return true;
+}
+
+// The system's ejector, with every request recorded.
+class RecordingEjector : public DiscEjector {
+public:
+    void eject(const Drive& drive, Done done) override {
+        asked.push_back(drive.root);
+        m_system.eject(drive, [this, done](Outcome outcome) {
+            outcomes.push_back(outcome);
+            done(outcome);
+        });
+    }
+    std::vector<std::string> asked;
+    std::vector<Outcome> outcomes;
+
+private:
+    SystemDiscEjector m_system;
+};
+
+class ReadCdRow : public ::testing::Test {
+protected:
+    void SetUp() override {
+        if (!g_desktop->unavailableReason().empty()) {
+            GTEST_SKIP() << g_desktop->unavailableReason();
+        }
+        const std::string reason = testing::fuseUnavailableReason();
+        if (!reason.empty()) {
+            GTEST_SKIP() << reason;
+        }
+        m_program = m_dir.mkdir("prog");
+        setProgramFolderForTesting(m_program);
+        setDialogs(&m_dialogs);
+        setDriveTable(&m_drives);
+        Application* app = Application::instance();
+        m_watcher = std::make_unique<MediaWatcher>([app](unsigned message, std::uintptr_t wParam) {
+            app->dispatchMessage(message, wParam);
+        });
+        ASSERT_TRUE(m_watcher->start());
+    }
+    void TearDown() override {
+        if (m_window && m_window->isVisible()) {
+            m_window->scanState().running = false;
+            m_window->done(QDialog::Rejected);
+        }
+        m_window.reset();
+        m_watcher.reset();
+        m_mount.unmount();
+        setDriveTable(nullptr);
+        setDialogs(nullptr);
+        setDiscEjector(nullptr);
+        Application::instance()->setHintHandler(nullptr);
+    }
+
+    // An image of the files `names` under `label`, made at `date` (the ISO 9660 UUID is the
+    // creation stamp, so two images of one second would be one disc).
+    std::string image(const std::string& iso, const std::string& label,
+                      const std::vector<std::string>& names, const std::string& date) {
+        const std::string folder = m_dir.mkdir("src_" + iso);
+        for (const std::string& name : names) {
+            m_dir.write("src_" + iso + "/" + name, name);
+        }
+        const std::string path = m_dir / (iso + ".iso");
+        EXPECT_EQ(testing::runProgram({"xorriso", "-as", "mkisofs", "-V", label, "-J", "-R",
+                                       "--modification-date=" + date, "-o", path, folder}),
+                  0);
+        return path;
+    }
+    std::vector<RegisterEntry> registered() const {
+        return ArchiveRegister(m_program + "/CDArchiv.ini").LoadArchiveRegister();
+    }
+
+    testing::TempDir m_dir;
+    std::string m_program;
+    testing::ScriptedDialogs m_dialogs;  // no box may open in the row
+    testing::DrivesBelow m_drives{m_dir.path()};
+    std::unique_ptr<MediaWatcher> m_watcher;
+    testing::FuseMount m_mount;
+    std::unique_ptr<TArchiveCD> m_window;
+};
+
+TEST_F(ReadCdRow, ThreeImagesAtOneMountPointAreSavedNumberedCountedAndAKnownOneSkipped) {
+    const std::string first = image("a", "TREIBER", {"EINS.TXT"}, "2019030110000000");
+    const std::string second = image("b", "TREIBER", {"ZWEI.TXT", "DREI.TXT"}, "2021070412000000");
+    const std::string copy = m_dir / "a_kopie.iso";  // the first disc once more
+    std::filesystem::copy_file(first, copy);
+    const std::string mountPoint = m_dir.mkdir("cdrom");
+    ArchiveRegister(m_program + "/CDArchiv.ini").WriteOptionEnabled(kNextDiscOption, true);
+    ArchiveRegister(m_program + "/CDArchiv.ini").WriteOptionEnabled(kAutoReadOption, true);
+    RecordingEjector ejector;
+    setDiscEjector(&ejector);
+
+    m_window = std::make_unique<TArchiveCD>();
+    TArchiveCD& w = *m_window;
+    w.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&w));
+    ASSERT_TRUE(w.CheckBox1->isChecked());
+    ASSERT_TRUE(w.CheckBox2->isChecked());
+    ASSERT_TRUE(w.discRow().waiting());
+
+    // First disc: read and saved by itself under its label.
+    ASSERT_TRUE(m_mount.mount(first, mountPoint));
+    ASSERT_TRUE(waitUntil([&] { return w.discRow().discsRead() == 1; }));
+    EXPECT_TRUE(w.isVisible());
+    EXPECT_FALSE(w.saveMode());
+    EXPECT_EQ(w.statusText(), "1 CD(s) eingelesen, bitte die nächste CD einlegen.");
+    EXPECT_EQ(ejector.asked, std::vector<std::string>{mountPoint});
+    EXPECT_EQ(ejector.outcomes,
+              std::vector<DiscEjector::Outcome>{DiscEjector::Outcome::LeftMounted})
+        << "an image stays mounted";
+    EXPECT_TRUE(testing::isMounted(mountPoint));
+
+    // Second disc, the same label: saved under a number.
+    ASSERT_TRUE(m_mount.unmount());
+    ASSERT_TRUE(m_mount.mount(second, mountPoint));
+    ASSERT_TRUE(waitUntil([&] { return w.discRow().discsRead() == 2; }));
+    EXPECT_EQ(w.statusText(), "2 CD(s) eingelesen, bitte die nächste CD einlegen.");
+
+    // Third: the first disc again, named and passed over; the row waits on.
+    ASSERT_TRUE(m_mount.unmount());
+    ASSERT_TRUE(m_mount.mount(copy, mountPoint));
+    ASSERT_TRUE(waitUntil([&] { return ejector.asked.size() == 3; }));
+    EXPECT_EQ(w.statusText(),
+              "Diese CD ist schon erfasst als »TREIBER«. 2 CD(s) eingelesen, "
+              "bitte die nächste CD einlegen.");
+    EXPECT_EQ(w.discRow().discsRead(), 2);
+    EXPECT_TRUE(w.discRow().waiting());
+
+    const std::vector<RegisterEntry> entries = registered();
+    ASSERT_EQ(entries.size(), 2u);
+    EXPECT_EQ(entries[0].Description, "TREIBER");
+    EXPECT_EQ(entries[1].Description, "TREIBER (2)");
+    EXPECT_NE(entries[0].Volume.uuid, entries[1].Volume.uuid);
+    EXPECT_NE(testing::readFile(m_program + "/TREIBER.qmv").find("eins.txt"), std::string::npos);
+    const std::string numbered = testing::readFile(m_program + "/TREIBER (2).qmv");
+    EXPECT_NE(numbered.find("zwei.txt"), std::string::npos);
+    EXPECT_EQ(numbered.find("eins.txt"), std::string::npos);
+    EXPECT_TRUE(m_dialogs.boxes.empty());
+
+    // The cancel button ends the row, as it ends a read.
+    QTest::mouseClick(w.BitBtn2, Qt::LeftButton);
+    EXPECT_FALSE(w.isVisible());
+    EXPECT_FALSE(w.discRow().waiting());
+}
+
+}  // namespace
+}  // namespace korvanex
+
+int main(int argc, char** argv) {
+    ::testing::InitGoogleTest(&argc, argv);
+    // Listing the tests needs no desktop.
+    std::unique_ptr<korvanex::testing::DesktopSession> session;
+    if (!GTEST_FLAG_GET(list_tests)) {
+        session = std::make_unique<korvanex::testing::DesktopSession>();
+    }
+    korvanex::g_desktop = session.get();
+    if (session && session->unavailableReason().empty()) {
+        qputenv("DISPLAY", session->display().c_str());
+        qputenv("QT_QPA_PLATFORM", "xcb");
+    } else {
+        qputenv("QT_QPA_PLATFORM", "offscreen");
+    }
+    korvanex::Application app(argc, argv, QStringLiteral("Korvanex 1.0"));
+    return RUN_ALL_TESTS();
+}
