@@ -59,7 +59,9 @@ struct SearchOptions {
 int runSearch(const SearchOptions& options);
 
 // list | add CATALOG [DESCRIPTION] | remove NUMBER | rename NUMBER DESCRIPTION.
-// `arguments` starts with the sub-command. Throws UsageError and CommandError.
-int runRegister(const std::string& settings, const std::vector<std::string>& arguments);
+// `arguments` starts with the sub-command. For add, `volume` is the mount point of the disc
+// whose label and UUID the entry records. Throws UsageError and CommandError.
+int runRegister(const std::string& settings, const std::vector<std::string>& arguments,
+                const std::optional<std::string>& volume = std::nullopt);
 
 }  // namespace korvanex::cli

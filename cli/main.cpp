@@ -26,7 +26,8 @@ constexpr const char* kUsage =
     "  korvanex-cli search [--no-zip] [--csv] [--discs MUSTER] [--settings INI] MUSTER\n"
     "                      [KATALOG...]\n"
     "  korvanex-cli match NAME MUSTER\n"
-    "  korvanex-cli register [--settings INI] list | add KATALOG [BESCHREIBUNG]\n"
+    "  korvanex-cli register [--settings INI] list\n"
+    "                        | add [--volume PFAD] KATALOG [BESCHREIBUNG]\n"
     "                        | remove NUMMER | rename NUMMER BESCHREIBUNG\n"
     "\n"
     "scan     liest ORDNER als Stammordner des Laufwerks X: (Vorgabe D:) ein und legt die\n"
@@ -39,7 +40,9 @@ constexpr const char* kUsage =
     "match    prüft, ob NAME auf MUSTER passt (Rückgabewert 0) oder nicht (1).\n"
     "register zeigt und ändert das Archivregister (Vorgabe: CDArchiv.ini im Programmordner,\n"
     "         ist dieser schreibgeschützt in ~/.local/share/Korvanex bzw. "
-    "$XDG_DATA_HOME/Korvanex).\n"
+    "$XDG_DATA_HOME/Korvanex);\n"
+    "         add --volume PFAD vermerkt Bezeichnung und UUID der unter PFAD eingehängten CD,\n"
+    "         an denen \"Ordner öffnen\" sie wiedererkennt.\n"
     "\n"
     "Ein Argument \"--\" beendet die Optionen.\n";
 
@@ -161,8 +164,14 @@ int run(int argc, char** argv) {
                                                                                  : kExitFailure;
     }
     if (command == "register") {
-        const ParsedArguments parsed = parseArguments(argc, argv, {}, {"--settings"});
-        return runRegister(settingsOf(parsed), parsed.positional);
+        const ParsedArguments parsed = parseArguments(argc, argv, {}, {"--settings", "--volume"});
+        std::optional<std::string> volume;
+        if (const auto it = parsed.values.find("--volume"); it != parsed.values.end()) {
+            if (parsed.positional.empty() || parsed.positional[0] != "add")
+                throw UsageError("--volume gilt nur für \"register add\"");
+            volume = it->second;
+        }
+        return runRegister(settingsOf(parsed), parsed.positional, volume);
     }
     throw UsageError("Unbekannter Befehl: " + command);
 }

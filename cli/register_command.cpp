@@ -1,6 +1,9 @@
+#include <climits>
 #include <cstdio>
+#include <cstdlib>
 
 #include "cli/commands.h"
+#include "platform/drives/drive_table.h"
 #include "platform/fs/file_system.h"
 #include "register/archive_register.h"
 #include "register/ini_document.h"
@@ -26,9 +29,25 @@ void requireListed(const ArchiveRegister& reg, const std::string& numberText) {
                        reg.SettingsFilePath());
 }
 
+// The identity of the disc mounted at `mountPoint`, as the read-CD window records it.
+VolumeIdentity volumeAt(const std::string& mountPoint) {
+    char resolved[PATH_MAX];
+    const std::string wanted =
+        ::realpath(mountPoint.c_str(), resolved) != nullptr ? resolved : mountPoint;
+    for (const Drive& drive : driveTable().drives()) {
+        if (drive.root.empty() || drive.root != wanted)
+            continue;
+        if (drive.label.empty() && drive.uuid.empty())
+            throw CommandError("Die CD unter " + mountPoint + " hat weder Bezeichnung noch UUID");
+        return {drive.label, drive.uuid};
+    }
+    throw CommandError("Unter " + mountPoint + " ist keine CD eingehängt");
+}
+
 }  // namespace
 
-int runRegister(const std::string& settings, const std::vector<std::string>& arguments) {
+int runRegister(const std::string& settings, const std::vector<std::string>& arguments,
+                const std::optional<std::string>& volume) {
     if (arguments.empty())
         throw UsageError("Kein Register-Befehl angegeben");
     const ArchiveRegister reg(settings);
@@ -54,7 +73,8 @@ int runRegister(const std::string& settings, const std::vector<std::string>& arg
             if (fileKind(path) != FileKind::File) {
                 throw CommandError("Katalogdatei " + path + " nicht gefunden");
             }
-            reg.AddRegisterEntry(EntryAllocation::AfterHighest, description, path);
+            const VolumeIdentity identity = volume ? volumeAt(*volume) : VolumeIdentity{};
+            reg.AddRegisterEntry(EntryAllocation::AfterHighest, description, path, identity);
         } else if (command == "remove") {
             requireCount(arguments, 2, 2);
             requireListed(reg, arguments[1]);

@@ -12,7 +12,10 @@ void openHitFolder(QWidget* parent, const DiscWanted& wanted, const std::string&
                    const std::string& name) {
     std::optional<Drive> drive;
     {
-        InsertDiscBox box(parent, wanted);
+        DiscWanted withFile = wanted;
+        withFile.folder = folder;
+        withFile.name = name;
+        InsertDiscBox box(parent, withFile);
         drive = box.waitForDisc();
     }
     if (!drive)

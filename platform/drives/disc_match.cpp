@@ -1,5 +1,7 @@
 #include "platform/drives/disc_match.h"
 
+#include "platform/fs/disc_path.h"
+
 namespace korvanex {
 
 namespace {
@@ -40,6 +42,16 @@ std::optional<Drive> findDisc(const std::vector<Drive>& drives, const DiscWanted
             if ((drive.type == DriveType::CdRom) == cdRom && holdsDisc(drive, wanted))
                 return drive;
         }
+    }
+    // A recorded identity that matches no drive rules the disc out; only a disc known by its
+    // description alone is looked for by its contents.
+    if (!wanted.uuid.empty() || !wanted.label.empty() || wanted.name.empty())
+        return std::nullopt;
+    for (const Drive& drive : drives) {
+        if (drive.type == DriveType::CdRom && !drive.root.empty() &&
+            locateOnDisc(drive.root, wanted.folder, wanted.name).status ==
+                DiscLocation::Status::Found)
+            return drive;
     }
     return std::nullopt;
 }

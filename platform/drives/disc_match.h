@@ -15,6 +15,11 @@ struct DiscWanted {
     std::string label;
     std::string uuid;
     std::string description;
+    // A file the disc holds, as a hit names it (folder column and name); empty when not known.
+    // For a disc without a recorded identity it finds the disc whose label is not its
+    // description.
+    std::string folder = {};
+    std::string name = {};
 };
 
 // True when `drive` holds the wanted disc: a medium is mounted and, where a UUID was recorded,
@@ -23,7 +28,9 @@ struct DiscWanted {
 // ignoring ASCII case. An empty label never matches.
 bool holdsDisc(const Drive& drive, const DiscWanted& wanted);
 
-// The first drive that holds the wanted disc, CD-ROM drives before all others.
+// The first drive that holds the wanted disc, CD-ROM drives before all others. When none does,
+// no identity was recorded and a file is known: the first CD-ROM drive whose disc holds that
+// folder and file (mapped as locateOnDisc maps a hit).
 std::optional<Drive> findDisc(const std::vector<Drive>& drives, const DiscWanted& wanted);
 
 }  // namespace korvanex

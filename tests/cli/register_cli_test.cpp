@@ -5,8 +5,11 @@
 #include <set>
 #include <sstream>
 
+#include "platform/drives/volume_probe.h"
+#include "register/archive_register.h"
 #include "support/child_process.h"
 #include "support/cli_runner.h"
+#include "support/fuse_mount.h"
 
 namespace korvanex::clitest {
 namespace {
@@ -263,6 +266,44 @@ TEST_F(RegisterCliTest, ScannedDiscFoundThroughTheRegister) {
     const RunResult result = run({"search", "--settings", ini, "*.jpg"});
     EXPECT_EQ(result.exitCode, 0) << result.err;
     EXPECT_EQ(result.out, "urlaub.jpg\tUrlaub 2024\tF:\\FOTOS\\\n");
+}
+
+// --volume records the label and UUID of the image mounted there, as a read in the window does,
+// whichever description is given; the mount point may be named with a trailing slash.
+TEST_F(RegisterCliTest, AddWithVolumeRecordsTheIdentityOfTheMountedDisc) {
+    const std::string reason = testing::fuseUnavailableReason();
+    if (!reason.empty())
+        GTEST_SKIP() << reason;
+    makeFolder(dir / "src");
+    writeFile(dir / "src/INFO.TXT", "");
+    ASSERT_TRUE(testing::makeDiscImage(dir / "src", "KVX_VOL", dir / "disc.iso"));
+    const std::optional<VolumeInfo> probed = probeVolume(dir / "disc.iso");
+    ASSERT_TRUE(probed && !probed->uuid.empty());
+    const std::string mountPoint = dir / "mnt";
+    makeFolder(mountPoint);
+    testing::FuseMount mount;
+    ASSERT_TRUE(mount.mount(dir / "disc.iso", mountPoint));
+
+    const std::string cat = catalogue("Urlaub.qmv");
+    const RunResult added = reg({"add", "--volume", mountPoint + "/", cat, "Meine Fotos"});
+    ASSERT_EQ(added.exitCode, 0) << added.err;
+    const std::vector<RegisterEntry> entries = ArchiveRegister(ini).LoadArchiveRegister();
+    ASSERT_EQ(entries.size(), 1u);
+    EXPECT_EQ(entries[0].Description, "Meine Fotos");
+    EXPECT_EQ(entries[0].Volume, (VolumeIdentity{"KVX_VOL", probed->uuid}));
+}
+
+TEST_F(RegisterCliTest, AddWithVolumeWhereNoDiscIsMountedAddsNothing) {
+    const std::string cat = catalogue("Urlaub.qmv");
+    makeFolder(dir / "leer");
+    const RunResult notMounted = reg({"add", "--volume", dir / "leer", cat});
+    EXPECT_EQ(notMounted.exitCode, 1);
+    EXPECT_EQ(notMounted.err, "Unter " + (dir / "leer") + " ist keine CD eingehängt\n");
+    EXPECT_FALSE(fileExists(ini));
+
+    const RunResult elsewhere = reg({"list", "--volume", dir / "leer"});
+    EXPECT_EQ(elsewhere.exitCode, 2);
+    EXPECT_NE(elsewhere.err.find("--volume gilt nur für \"register add\""), std::string::npos);
 }
 
 }  // namespace

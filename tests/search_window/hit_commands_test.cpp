@@ -137,6 +137,19 @@ TEST_F(HitCommands, TheRecordedUuidDecidesNotTheLabel) {
     EXPECT_TRUE(files.shown.empty());
 }
 
+// An entry added from a file records no identity, and its description is not the label: the
+// mounted disc holding the hit's folder and file is opened without asking.
+TEST_F(HitCommands, WithoutARecordedIdentityTheDiscHoldingTheFileOpens) {
+    registerCatalogues({"Urlaub"}, kDisc);
+    TSearchForm& w = openWindow();
+    w.ComboBox1->setEditText("brief*");
+    w.BitBtn1Click();
+    drives.set({cdRom('D', "", ""), cdRom('E', disc.path(), "KVX_URLAUB")});
+    w.resultActions()->openFolder(0);
+    EXPECT_EQ(files.shown, std::vector<std::string>{disc / "Texte/Brief, alt.doc"});
+    EXPECT_TRUE(dialogs.boxes.empty());
+}
+
 TEST_F(HitCommands, TheBoxWaitsForTheDiscSaysWhenItIsTheWrongOneAndOpensOnTheRightOne) {
     TSearchForm& w = searchFor("readme.txt");
     Application* app = Application::instance();

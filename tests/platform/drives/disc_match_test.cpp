@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include "platform/drives/disc_match.h"
+#include "support/temp_dir.h"
 
 namespace korvanex {
 namespace {
@@ -56,6 +57,41 @@ TEST(DiscMatch, CdRomDrivesComeFirst) {
     EXPECT_EQ(found->letter, 'F');
     EXPECT_EQ(findDisc({drives[0], stick}, {"", "", "KVX"})->letter, 'C');
     EXPECT_FALSE(findDisc(drives, {"", "", "NICHTDA"}));
+}
+
+// A disc known by its description alone, whose label is another: the mounted disc that holds
+// the hit's folder and file is it; a recorded identity is never overruled by contents.
+TEST(DiscMatch, WithoutIdentityTheDiscHoldingTheFileIsFound) {
+    testing::TempDir dir;
+    dir.write("a/README.TXT", "");
+    dir.write("b/DATEN/Bericht.doc", "");
+    dir.write("b/DATEN/PAKET.ZIP", "");
+    dir.write("c/DATEN/ANDERES.TXT", "");
+    const std::vector<Drive> drives = {
+        drive('C', DriveType::Fixed, dir / "b", "SYSTEM"),
+        cd('D', "KVX_A", "", dir / "a"),
+        cd('E', "KVX_C", "", dir / "c"),
+        cd('F', "KVX_B", "U2", dir / "b"),
+    };
+    struct Case {
+        const char* name;
+        DiscWanted wanted;
+        std::optional<char> letter;
+    };
+    const Case cases[] = {
+        {"file in a folder", {"", "", "Urlaub", "D:\\DATEN\\", "bericht.doc"}, 'F'},
+        {"archive member", {"", "", "Urlaub", "D:\\DATEN\\PAKET.ZIP", "x/y.txt"}, 'F'},
+        {"root file", {"", "", "Urlaub", "D:\\", "readme.txt"}, 'D'},
+        {"label still comes first", {"", "", "KVX_C", "D:\\DATEN\\", "bericht.doc"}, 'E'},
+        {"folder without the file", {"", "", "Urlaub", "D:\\DATEN\\", "fehlt.txt"}, {}},
+        {"no file known", {"", "", "Urlaub", "D:\\DATEN\\", ""}, {}},
+        {"recorded uuid rules it out", {"", "U9", "Urlaub", "D:\\DATEN\\", "bericht.doc"}, {}},
+        {"recorded label rules it out", {"ALT", "", "Urlaub", "D:\\DATEN\\", "bericht.doc"}, {}},
+    };
+    for (const Case& c : cases) {
+        const std::optional<Drive> found = findDisc(drives, c.wanted);
+        EXPECT_EQ(found ? std::optional<char>(found->letter) : std::nullopt, c.letter) << c.name;
+    }
 }
 
 }  // namespace
