@@ -5,6 +5,7 @@
 #include <csignal>
 #include <cstdio>
 #include <map>
+#include <new>
 #include <optional>
 #include <set>
 #include <string>
@@ -216,6 +217,10 @@ int main(int argc, char** argv) {
         return kExitUsage;
     } catch (const CommandError& e) {
         std::fprintf(stderr, "%s\n", e.what());
+        return kExitFailure;
+    } catch (const std::bad_alloc&) {
+        // Under a memory limit: a German message, never the library's "std::bad_alloc".
+        std::fputs("Fehler: Nicht genügend Arbeitsspeicher\n", stderr);
         return kExitFailure;
     } catch (const std::exception& e) {
         std::fprintf(stderr, "Fehler: %s\n", e.what());

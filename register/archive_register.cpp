@@ -1,10 +1,11 @@
 #include "register/archive_register.h"
 
 #include <algorithm>
+#include <cerrno>
 #include <functional>
 
 #include "platform/text/ascii_case.h"
-
+#include "platform/text/system_error_text.h"
 #include "register/ini_file.h"
 
 namespace korvanex {
@@ -140,13 +141,16 @@ IniDocument readDocument(const std::string& path) {
 // becomes a register error, and an exception from `change` leaves the file as it was.
 void updateDocument(const std::string& path, const std::function<void(IniDocument&)>& change) {
     bool written = false;
+    int failure = 0;
     try {
         written = IniFile(path).update(change);
+        failure = errno;
     } catch (const IniFileError& e) {
         throw RegisterError(e.what());
     }
+    // The reason as the catalogue's write gives it: a full disk is not a missing right.
     if (!written)
-        throw RegisterError("Kann nicht nach " + path + " schreiben");
+        throw RegisterError("Kann nicht nach " + path + " schreiben: " + systemErrorText(failure));
 }
 
 }  // namespace

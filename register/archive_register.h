@@ -10,7 +10,7 @@
 namespace korvanex {
 
 // A failure of a register operation; what() is the German text for the error box
-// ("Kann nicht nach <path> schreiben", "'<rest>' ist kein gültiger Integerwert").
+// ("Kann nicht nach <path> schreiben: <reason>", "'<rest>' ist kein gültiger Integerwert").
 class RegisterError : public std::runtime_error {
 public:
     using std::runtime_error::runtime_error;

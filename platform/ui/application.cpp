@@ -12,6 +12,7 @@
 #include <QWidget>
 
 #include <algorithm>
+#include <new>
 
 namespace korvanex {
 
@@ -42,6 +43,9 @@ bool Application::notify(QObject* receiver, QEvent* event) {
     try {
         return QApplication::notify(receiver, event);
     } catch (const SilentAbort&) {
+    } catch (const std::bad_alloc&) {
+        // The library's own text ("std::bad_alloc") is no message for the user.
+        showErrorBox(QStringLiteral("Nicht genügend Arbeitsspeicher"));
     } catch (const std::exception& e) {
         showErrorBox(displayText(e.what()));
     } catch (...) {
@@ -64,6 +68,8 @@ void Application::runHandler(const std::function<void()>& handler) {
     try {
         handler();
     } catch (const SilentAbort&) {
+    } catch (const std::bad_alloc&) {
+        app->showErrorBox(QStringLiteral("Nicht genügend Arbeitsspeicher"));
     } catch (const std::exception& e) {
         app->showErrorBox(displayText(e.what()));
     } catch (...) {

@@ -129,7 +129,7 @@ TEST_F(RegisterCliTest, RegisterErrorsBecomeMessages) {
          {std::vector<std::string>{"add", alpha}, {"remove", "1"}, {"rename", "1", "B"}}) {
         result = reg(args, asNobody);
         EXPECT_EQ(result.exitCode, 1);
-        EXPECT_EQ(result.err, "Kann nicht nach " + ini + " schreiben\n");
+        EXPECT_EQ(result.err, "Kann nicht nach " + ini + " schreiben: Zugriff verweigert\n");
     }
     EXPECT_EQ(readFile(ini), "[CDNames]\r\nCDName1=A\r\n");
 }

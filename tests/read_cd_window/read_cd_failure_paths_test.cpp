@@ -58,7 +58,7 @@ TEST_F(ReadCdFailurePathsTest, RegisterFailureKeepsSaveModeAndTellsWhatWasLeft) 
              std::filesystem::create_symlink(dir / "prog/fehlt/CDArchiv.ini",
                                              dir / "prog/CDArchiv.ini");
          },
-         " schreiben.", true},
+         " schreiben: Datei oder Ordner nicht gefunden.", true},
     };
     for (const Row& row : rows) {
         SCOPED_TRACE(row.name);

@@ -1,4 +1,8 @@
 #include "register/archive_register.h"
+#include "platform/fs/file_io.h"
+#include "support/file_size_limit.h"
+
+#include <csignal>
 
 #include <gtest/gtest.h>
 
@@ -12,9 +16,12 @@
 namespace korvanex {
 namespace {
 
+using testing::FileSizeLimit;
 using testing::readFile;
 using testing::runUnprivileged;
+using testing::startChild;
 using testing::TempDir;
+using testing::waitChild;
 using testing::writeFile;
 
 TEST(DescriptionFromFileName, DropsFolderAndLastExtension) {
@@ -241,11 +248,65 @@ TEST_F(RegisterTest, RenameKeepsPathAndEmptyNameDeletes) {
     EXPECT_EQ(reg.LowestFreeEntryNumber(), 1);
 }
 
+// A full disk (here a file-size limit) is named as the reason, so the user is not sent
+// looking for a missing right; the register stays as it was.
+TEST_F(RegisterTest, AFullDiskIsNamedAsTheReason) {
+    const std::string before = "[CDNames]\r\nCDName1=A\r\n[CDArchives]\r\nCDArchive1=/a\r\n";
+    writeFile(path, before);
+    std::string message;
+    {
+        const FileSizeLimit limit(before.size() + 8);
+        ASSERT_TRUE(limit.armed());
+        message = errorOf([&] {
+            reg.AddRegisterEntry(EntryAllocation::LowestFree, "Lange Beschreibung", "/b.qmv");
+        });
+        reg.RenameRegisterEntry("1", "A");  // unchanged: nothing to write, no failure
+        const std::string renamed =
+            errorOf([&] { reg.RenameRegisterEntry("1", std::string(100, 'x')); });
+        EXPECT_EQ(renamed, message);
+    }
+    EXPECT_EQ(message, "Kann nicht nach " + path + " schreiben: Die Datei ist zu groß");
+    EXPECT_EQ(readFile(path), before);
+}
+
+// A writer killed at any moment while its copy exists leaves a copy that the next write
+// recognises and removes: the copy bears its writer's process id in its name from the moment it
+// is made until it takes the register's name. A live writer's copy and look-alikes stay.
+TEST_F(RegisterTest, ADeadWritersCopyIsRemovedByTheNextWrite) {
+    writeFile(path, "[CDNames]\r\nCDName1=A\r\n");
+    const pid_t writer = startChild([&] {
+        std::string copy;
+        const int fd = createCopyBeside(path, 0600, copy);
+        // Killed at once, before a byte is written or anything else is done to the copy.
+        if (fd >= 0)
+            ::raise(SIGKILL);
+        return 1;
+    });
+    EXPECT_EQ(waitChild(writer), -1);
+    std::string live;
+    const int liveFd = createCopyBeside(path, 0600, live);
+    ASSERT_GE(liveFd, 0);
+    const std::string lookAlike = path + ".1.abc";
+    writeFile(lookAlike, "x");
+    const auto folder = std::filesystem::path(path).parent_path();
+    auto names = [&] {
+        std::set<std::string> found;
+        for (const auto& entry : std::filesystem::directory_iterator(folder))
+            found.insert(entry.path().string());
+        return found;
+    };
+    ASSERT_EQ(names().size(), 4u);
+
+    reg.WriteRegisterEntry(2, "B", "/b");
+    EXPECT_EQ(names(), (std::set<std::string>{path, live, lookAlike}));
+    ::close(liveFd);
+}
+
 TEST_F(RegisterTest, RefusedWritesThrowAndChangeNothing) {
     const std::string before = "[CDNames]\r\nCDName1=A\r\n[CDArchives]\r\nCDArchive1=/a\r\n";
     writeFile(path, before);
     ::chmod(path.c_str(), 0444);
-    const std::string expected = "Kann nicht nach " + path + " schreiben";
+    const std::string expected = "Kann nicht nach " + path + " schreiben: Zugriff verweigert";
     const std::vector<std::function<void()>> operations = {
         [&] { reg.WriteRegisterEntry(2, "B", "/b"); },
         [&] { reg.AddRegisterEntry(EntryAllocation::LowestFree, "B", "/b"); },

@@ -108,7 +108,8 @@ TEST_F(OptionsPage, RefusedSoundsWriteShowsTheErrorAndLeavesTheSwitchAsItWas) {
     ASSERT_EQ(dialogs.boxes.size(), 1u);
     EXPECT_EQ(dialogs.boxes[0].caption, "Korvanex 1.0");
     EXPECT_EQ(dialogs.boxes[0].text,
-              QString::fromStdString("Kann nicht nach " + path("CDArchiv.ini") + " schreiben."));
+              QString::fromStdString("Kann nicht nach " + path("CDArchiv.ini") +
+                                     " schreiben: Datei oder Ordner nicht gefunden."));
     EXPECT_TRUE(sounds.enabled());
     EXPECT_TRUE(w.SpeedButton1->isChecked());
     EXPECT_EQ(hintOf(w.Panel1), "Dialog-Sounds deaktivieren");
@@ -213,9 +214,9 @@ TEST_F(OptionsMenuTest, RefusedWriteShowsTheErrorAndPutsTheItemBack) {
         item->trigger();
         ASSERT_EQ(dialogs.boxes.size(), 1u);
         EXPECT_EQ(dialogs.boxes[0].caption, "Korvanex 1.0");
-        EXPECT_EQ(
-            dialogs.boxes[0].text,
-            QString::fromStdString("Kann nicht nach " + path("CDArchiv.ini") + " schreiben."));
+        EXPECT_EQ(dialogs.boxes[0].text,
+                  QString::fromStdString("Kann nicht nach " + path("CDArchiv.ini") +
+                                         " schreiben: Datei oder Ordner nicht gefunden."));
         EXPECT_FALSE(item->isChecked());
     }
     EXPECT_EQ(w.optionsMenu()->matchOptions(), MatchOptions{});

@@ -3,6 +3,8 @@
 #include "platform/ui/dialogs.h"
 #include "support/scripted_dialogs.h"
 
+#include <new>
+
 #include <gtest/gtest.h>
 
 #include <QCoreApplication>
@@ -38,6 +40,20 @@ protected:
     void TearDown() override { setDialogs(nullptr); }
     testing::ScriptedDialogs recorder{testing::ScriptedDialogs::Unscripted::Default};
 };
+
+// Memory running out is said in German, never in the library's words ("std::bad_alloc").
+TEST_F(ApplicationErrorBox, MemoryRunningOutIsSaidInGerman) {
+    Thrower thrower;
+    thrower.action = [] { throw std::bad_alloc(); };
+    QEvent event(QEvent::User);
+    QCoreApplication::sendEvent(&thrower, &event);
+    Application::runHandler([] { throw std::bad_alloc(); });
+    ASSERT_EQ(recorder.boxes.size(), 2u);
+    for (const auto& box : recorder.boxes) {
+        EXPECT_EQ(box.text, "Nicht genügend Arbeitsspeicher.");
+        EXPECT_EQ(box.icon, BoxIcon::Error);
+    }
+}
 
 TEST_F(ApplicationErrorBox, ExceptionFromHandlerShowsTitledErrorBoxWithFullStop) {
     Thrower thrower;
