@@ -33,7 +33,9 @@ public:
     }
     void catalogueFailed(std::size_t index, int) override {
         std::fflush(stdout);  // keeps rows and messages in order on a shared terminal
-        std::fprintf(stderr, "Konnte %s nicht öffnen!\n", m_catalogues[index].path.c_str());
+        // Named as the file system has it, as far as its folders exist.
+        std::fprintf(stderr, "Konnte %s nicht öffnen!\n",
+                     resolvePathCase(m_catalogues[index].path).c_str());
     }
 
     long long hits() const { return m_hits; }

@@ -97,9 +97,12 @@ public:
     }
     void catalogueFailed(std::size_t index, int) override {
         m_form.flushRows();
-        dialogs().messageBox(&m_form, QStringLiteral("Fehler"),
-                             displayText("Konnte " + m_catalogues[index].path + " nicht öffnen!"),
-                             BoxIcon::Error, {BoxButton::Ok});
+        // The register holds saved paths upper-cased; the box names the file as the file
+        // system has it, as far as its folders exist.
+        dialogs().messageBox(
+            &m_form, QStringLiteral("Fehler"),
+            displayText("Konnte " + resolvePathCase(m_catalogues[index].path) + " nicht öffnen!"),
+            BoxIcon::Error, {BoxButton::Ok});
     }
 
 private:
@@ -686,8 +689,9 @@ void TSearchForm::KatalogAnzeigen1Click() {
     if (item < 0 || item >= ListBox1->count())
         return;
     const auto at = static_cast<std::size_t>(item);
+    const std::string nativePath = resolvePathCase(m_catalogPaths[at]);
     auto* browser = new CatalogueBrowser(
-        m_catalogPaths[at], resolvePathCase(m_catalogPaths[at]),
+        nativePath, nativePath,
         DiscWanted{m_volumes[at].label, m_volumes[at].uuid, m_descriptions[at]}, this);
     // Beside the list it was opened from, not over it.
     browser->move(frameGeometry().topLeft() + QPoint(40, 60));

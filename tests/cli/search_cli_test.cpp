@@ -123,7 +123,8 @@ TEST_F(SearchCliTest, WithoutCataloguesSearchesListedRegisterEntries) {
                   "\r\nCDArchive3=" + missing + "\r\nCDArchive4=" + (dir / "vierte.qmv") + "\r\n");
     RunResult result = run({"search", "--settings", settings, "*.txt"});
     EXPECT_EQ(result.out, "vier.txt\tVierte\tE:\\X\\\neins.txt\tErste\tD:\\\n");
-    EXPECT_EQ(result.err, "Konnte " + missing +
+    // The register's upper-cased path is named with its folders as they are.
+    EXPECT_EQ(result.err, "Konnte " + (dir / "FEHLT.QMV") +
                               " nicht \xc3\xb6"
                               "ffnen!\n");
     EXPECT_EQ(result.exitCode, 0);

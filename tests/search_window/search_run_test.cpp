@@ -1,5 +1,7 @@
 #include "fixture.h"
 
+#include "platform/text/ascii_case.h"
+
 #include <QAbstractItemModel>
 #include <QApplication>
 #include <QComboBox>
@@ -332,6 +334,20 @@ TEST_F(SearchRun, AMissingCatalogueIsReportedAndTheNextOneStillSearched) {
               QString::fromStdString("Konnte " + path("Eins.qmv") + " nicht öffnen!"));
     EXPECT_EQ(dialogs.boxes[0].icon, BoxIcon::Error);
     EXPECT_EQ(resultRows(), (std::vector<std::vector<QString>>{{"readme.txt", "Zwei", "D:\\"}}));
+}
+
+// A saved catalogue's path is held upper-cased; the box names its folders as they are on disc.
+TEST_F(SearchRun, AMissingSavedCatalogueIsNamedAsTheFileSystemHasIt) {
+    writeIni({"[CDNames]", "CDName1=Sammlung", "[CDArchives]",
+              "CDArchive1=" + toUpperAscii(path("Sammlung M\xc3\xbcller.qmv"))});
+    TSearchForm& w = openWindow();
+    w.ComboBox1->setEditText("*");
+    w.BitBtn1Click();
+    ASSERT_EQ(dialogs.boxes.size(), 1u);
+    EXPECT_EQ(dialogs.boxes[0].text, QString::fromStdString("Konnte " + m_folder +
+                                                            "/SAMMLUNG M\xc3\xbcLLER.QMV nicht "
+                                                            "\xc3\xb6"
+                                                            "ffnen!"));
 }
 
 TEST_F(SearchRun, CommandsDuringARunCannotDisturbIt) {
