@@ -6,15 +6,21 @@
 #include <cstdint>
 #include <memory>
 #include <string_view>
+#include <vector>
 
 #ifdef __SSE2__
 #include <emmintrin.h>
+#endif
+#if defined(__x86_64__) && defined(__GNUC__)
+#include <immintrin.h>
+#define KORVANEX_READER_AVX2 1
 #endif
 
 #include "catalogue/format.h"
 #include "catalogue/matcher.h"
 #include "catalogue/search_pattern.h"
 #include "platform/fs/read_file.h"
+#include "platform/text/case_fold.h"
 
 namespace korvanex {
 
@@ -32,10 +38,10 @@ constexpr std::size_t kBlockSize = KORVANEX_READER_BLOCK_SIZE;
 // Bytes of a line's text that are kept (kMaxLineText but in the fuzzing build).
 constexpr std::size_t kLineLimit = KORVANEX_READER_LINE_LIMIT;
 static_assert(kBlockSize > kLineLimit + 1, "a block holds a kept line and the byte after it");
-// Room before the block for looking back over a filter run that ends in its first bytes, and
-// after it for reading whole 64-byte groups past the end of the data.
-constexpr std::size_t kFrontPad = 320;
-constexpr std::size_t kBackPad = 64;
+// Room after the block for reading whole 64-byte groups and a needle that starts in them past
+// the end of the data.
+constexpr std::size_t kFrontPad = 64;
+constexpr std::size_t kBackPad = 64 + 320;
 constexpr char kEndOfFileMark = 0x1a;
 
 // Bit i set when p[i] == c, for i in 0..63.
@@ -71,25 +77,165 @@ const char* findCr(const char* p, std::size_t n) {
 // Bytes of catalogue read between two looks at the stop flag and calls of the liveness hook.
 constexpr std::size_t kPaceBytes = 4096;
 
+// A needle of the pattern's filter as the block scan looks for it: each byte with the other
+// byte that may stand for it (its capital, when letter case is ignored), or -1; and the two
+// rarest places of it, which the scan tests first.
+struct Needle {
+    std::string bytes;
+    std::vector<int> partners;
+    std::size_t first = 0;
+    std::size_t second = 0;
+};
+
+// Bit i set when p[i] is c or partner, for i in 0..63.
+inline std::uint64_t eitherMask(const char* p, char c, int partner) {
+    std::uint64_t mask = equalMask(p, c);
+    if (partner >= 0)
+        mask |= equalMask(p, static_cast<char>(partner));
+    return mask;
+}
+
+// What the group test compares: per needle its two rarest places, with their bytes and
+// partners (the byte itself again when there is none).
+struct GroupTest {
+    struct Place {
+        std::size_t offset;
+        char byte;
+        char partner;
+    };
+    Place places[8][2] = {};
+    int count = 0;
+};
+
+// The first group from `group` on (in steps of 64, below `to`) in which some needle may start:
+// both its rarest places hold their bytes. `to` or more when there is none. The plain form.
+std::size_t nextLivelyGroup(const char* block, std::size_t group, std::size_t to,
+                            const GroupTest& test) {
+    for (; group < to; group += 64) {
+        std::uint64_t any = 0;
+        for (int i = 0; i < test.count; ++i) {
+            const GroupTest::Place& a = test.places[i][0];
+            const GroupTest::Place& b = test.places[i][1];
+            any |= (equalMask(block + group + a.offset, a.byte) |
+                    equalMask(block + group + a.offset, a.partner)) &
+                   (equalMask(block + group + b.offset, b.byte) |
+                    equalMask(block + group + b.offset, b.partner));
+        }
+        if (any != 0)
+            return group;
+    }
+    return group;
+}
+
+#ifdef KORVANEX_READER_AVX2
+// 32 bytes at p that are x or y, as a byte mask.
+__attribute__((target("avx2"), always_inline)) inline __m256i eitherBytes(const char* p, __m256i x,
+                                                                          __m256i y) {
+    const __m256i bytes = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(p));
+    return _mm256_or_si256(_mm256_cmpeq_epi8(bytes, x), _mm256_cmpeq_epi8(bytes, y));
+}
+
+// nextLivelyGroup with 32-byte compares, for processors that have them.
+__attribute__((target("avx2"))) std::size_t nextLivelyGroupAvx2(const char* block,
+                                                                std::size_t group, std::size_t to,
+                                                                const GroupTest& test) {
+    __m256i want[8][4];
+    for (int i = 0; i < test.count; ++i) {
+        want[i][0] = _mm256_set1_epi8(test.places[i][0].byte);
+        want[i][1] = _mm256_set1_epi8(test.places[i][0].partner);
+        want[i][2] = _mm256_set1_epi8(test.places[i][1].byte);
+        want[i][3] = _mm256_set1_epi8(test.places[i][1].partner);
+    }
+    for (; group < to; group += 64) {
+        __m256i any = _mm256_setzero_si256();
+        for (int i = 0; i < test.count; ++i) {
+            const char* a = block + group + test.places[i][0].offset;
+            const char* b = block + group + test.places[i][1].offset;
+            any = _mm256_or_si256(any, _mm256_and_si256(eitherBytes(a, want[i][0], want[i][1]),
+                                                        eitherBytes(b, want[i][2], want[i][3])));
+            any =
+                _mm256_or_si256(any, _mm256_and_si256(eitherBytes(a + 32, want[i][0], want[i][1]),
+                                                      eitherBytes(b + 32, want[i][2], want[i][3])));
+        }
+        if (!_mm256_testz_si256(any, any))
+            return group;
+    }
+    return group;
+}
+#endif
+
+using LivelyGroupFinder = std::size_t (*)(const char*, std::size_t, std::size_t, const GroupTest&);
+
+LivelyGroupFinder livelyGroupFinder() {
+#ifdef KORVANEX_READER_AVX2
+    if (__builtin_cpu_supports("avx2"))
+        return nextLivelyGroupAvx2;
+#endif
+    return nextLivelyGroup;
+}
+
+// How often a byte stands in typical file names, roughly: bytes early in this list are common.
+int commonness(char c) {
+    static constexpr std::string_view kCommonFirst = "e.tairsonlcdmphu0123456789_gbfywkvx-jqz";
+    const std::size_t at = kCommonFirst.find(c);
+    return at == std::string_view::npos ? static_cast<int>(kCommonFirst.size())
+                                        : static_cast<int>(at);
+}
+
 // One pass over the file: splits it into lines by the catalogue's reading rules and hands each
 // to the search state. Holds one block and, for an over-long line, its first kLineLimit bytes.
 //
-// The lines that end within a block are split 64 bytes at a time: one vector compare finds the
-// CRs of a group, another the places where the pattern's filter run ends. A line whose text
-// holds no such place (and fails the lead byte test) cannot match and is not compared; the state
-// still follows it.
+// The lines that end within a block are not split one by one. A vector scan looks for the
+// needles of the pattern's filter 64 bytes at a time; only at a place where one ends is the
+// line around it found (back to the CR before it, on to the CR after it) and compared. The
+// folder and the archive of that line are learnt then, by looking back for the last folder
+// line and the last ZIP line after it, and at the end of each stretch the same look back
+// carries them on. Every byte is looked back over at most once.
 class CatalogueSearch {
 public:
     CatalogueSearch(const SearchRequest& request, SearchSink& sink, std::size_t index,
                     const SearchControl& control)
         : m_request(request),
           m_pattern(request.pattern),
-          m_filter(m_pattern.filter()),
           m_sink(sink),
           m_index(index),
           m_control(control) {
         m_block = m_storage.get() + kFrontPad;
-        m_runLag = m_filter.run.empty() ? 0 : m_filter.run.size() - 1;
+        const LineFilter& filter = m_pattern.lineFilter();
+        m_everyLine = filter.everyLine;
+        for (const std::string& bytes : filter.needles) {
+            if (bytes.empty() || bytes.size() > kBackPad - 64 || m_needles.size() == 8) {
+                m_everyLine = true;
+                break;
+            }
+            Needle needle;
+            needle.bytes = bytes;
+            for (char c : bytes) {
+                needle.partners.push_back(
+                    filter.caseless ? foldedPartner(static_cast<unsigned char>(c)) : -1);
+            }
+            // The two places of the rarest bytes (later ones on a tie: names vary at the end).
+            std::vector<std::size_t> order(bytes.size());
+            for (std::size_t k = 0; k < order.size(); ++k)
+                order[k] = order.size() - 1 - k;
+            std::stable_sort(order.begin(), order.end(), [&](std::size_t x, std::size_t y) {
+                return commonness(bytes[x]) > commonness(bytes[y]);
+            });
+            needle.first = order[0];
+            needle.second = order.size() > 1 ? order[1] : order[0];
+            m_needles.push_back(std::move(needle));
+        }
+        if (m_everyLine)
+            m_needles.clear();
+        for (const Needle& needle : m_needles) {
+            GroupTest::Place(&places)[2] = m_test.places[m_test.count++];
+            std::size_t k = 0;
+            for (const std::size_t at : {needle.first, needle.second}) {
+                const int partner = needle.partners[at];
+                places[k++] = {at, needle.bytes[at],
+                               partner < 0 ? needle.bytes[at] : static_cast<char>(partner)};
+            }
+        }
     }
 
     // False on a read failure; the rows found up to it stay with the sink.
@@ -102,14 +248,28 @@ private:
     // or at a 0x1A byte, which cuts the data there.
     bool fill(ReadFile& file);
     // Handles every line from m_begin that ends at a CR before m_end and moves m_begin past
-    // it (and past a LF right after its CR). False when the stop flag ended the search.
+    // it (and past a LF right after its CR). False when the search is to end.
     bool handleEndedLines();
-    // Bit i set when the filter run ends at m_block[group + i]; all bits without a run.
-    [[gnu::always_inline]] std::uint64_t runEnds(std::size_t group) const;
-    // Uses one line. mayMatch false: the text fails the pattern's filter, so it is not compared.
-    [[gnu::always_inline]] void handleLine(std::string_view line, bool mayMatch);
-    // handleLine out of line, for the lines that need more than a glance.
-    [[gnu::noinline]] void useLine(std::string_view line, bool mayMatch);
+    // Handles the lines of [from, to), both line starts, with the state valid at `from`.
+    void handleStretch(std::size_t from, std::size_t to);
+    // Every line of [from, to) handled one by one, for a pattern without a filter.
+    void handleEveryLine(std::size_t from, std::size_t to);
+    // Bit i set when a needle starts at m_block[group + i].
+    [[gnu::always_inline]] std::uint64_t needleStarts(std::size_t group) const;
+    // Brings the folder and archive state from the line start `from` on to the line start
+    // `to`, over lines that were not handled.
+    void catchUp(std::size_t from, std::size_t to);
+    // The last line start in [from, to) whose marker is `marker`, or npos; `from` is a line
+    // start.
+    std::size_t lastLineWith(char marker, std::size_t from, std::size_t to) const;
+    // The start of the line after the one whose CR is at `cr`.
+    std::size_t lineAfter(std::size_t cr) const { return cr + 1 + (m_block[cr + 1] == '\n'); }
+    // The kept bytes of the line starting at `start` and ending at the CR at `cr`.
+    std::string_view lineAt(std::size_t start, std::size_t cr) const {
+        return std::string_view(m_block + start, std::min(cr - start, kLineLimit + 1));
+    }
+    // Uses one line: the state follows folder and ZIP lines, matching lines become rows.
+    void handleLine(std::string_view line);
     // Uses one line that was kept apart from the block; false when the search is to end.
     bool handleWholeLine(std::string_view line, std::uint64_t offset);
     void addRow(std::string_view name, const std::string& folder);
@@ -118,15 +278,16 @@ private:
 
     const SearchRequest& m_request;
     const SearchPattern m_pattern;
-    const NamePattern::Filter& m_filter;
-    std::size_t m_runLag = 0;  // bytes of the filter run before its last
+    std::vector<Needle> m_needles;
+    GroupTest m_test;
+    LivelyGroupFinder m_nextLivelyGroup = livelyGroupFinder();
+    bool m_everyLine = true;
     SearchSink& m_sink;
     std::size_t m_index;
     const SearchControl& m_control;
     bool m_stopped = false;
     std::uint64_t m_lineOffset = 0;   // of the line being used
     std::uint64_t m_blockOffset = 0;  // file offset of m_block[0]
-    std::size_t m_sincePace = 0;      // bytes of lines used since the last pace()
 
     // Zeroed, so that the padding never holds unset bytes.
     std::unique_ptr<char[]> m_storage{new char[kFrontPad + kBlockSize + kBackPad]()};
@@ -170,7 +331,6 @@ bool CatalogueSearch::fill(ReadFile& file) {
 }
 
 bool CatalogueSearch::pace() {
-    m_sincePace = 0;
     if (m_control.keepAlive)
         m_control.keepAlive();
     if (m_control.stopRequested())
@@ -246,85 +406,152 @@ bool CatalogueSearch::run(ReadFile& file) {
     return true;
 }
 
-inline std::uint64_t CatalogueSearch::runEnds(std::size_t group) const {
-    const std::string& run = m_filter.run;
-    if (run.empty())
-        return ~std::uint64_t{0};
+inline std::uint64_t CatalogueSearch::needleStarts(std::size_t group) const {
     const char* at = m_block + group;
-    std::uint64_t ends = equalMask(at, run.back());
-    if (m_runLag == 0 || ends == 0)
-        return ends;
-    ends &= equalMask(at - m_runLag, run.front());
-    if (m_runLag == 1)
-        return ends;
-    // First and last byte agree; the ones between decide.
-    for (std::uint64_t left = ends; left != 0; left &= left - 1) {
-        const int bit = __builtin_ctzll(left);
-        if (memcmp(at + bit - m_runLag + 1, run.data() + 1, m_runLag - 1) != 0)
-            ends &= ~(std::uint64_t{1} << bit);
+    std::uint64_t all = 0;
+    for (const Needle& needle : m_needles) {
+        std::uint64_t starts = eitherMask(at + needle.first, needle.bytes[needle.first],
+                                          needle.partners[needle.first]);
+        if (starts == 0)
+            continue;
+        if (needle.second != needle.first) {
+            starts &= eitherMask(at + needle.second, needle.bytes[needle.second],
+                                 needle.partners[needle.second]);
+        }
+        // Two places agree; all bytes decide.
+        for (std::uint64_t left = needle.bytes.size() > 2 ? starts : 0; left != 0;
+             left &= left - 1) {
+            const int bit = __builtin_ctzll(left);
+            const char* start = at + bit;
+            for (std::size_t k = 0; k < needle.bytes.size(); ++k) {
+                if (start[k] != needle.bytes[k] &&
+                    static_cast<unsigned char>(start[k]) != needle.partners[k]) {
+                    starts &= ~(std::uint64_t{1} << bit);
+                    break;
+                }
+            }
+        }
+        all |= starts;
     }
-    return ends;
+    return all;
 }
 
 bool CatalogueSearch::handleEndedLines() {
-    const char* const block = m_block;
-    const std::size_t end = m_end;
-    // Whether a line may match is worked out without branches: `either` lets the lead byte or
-    // the run suffice, `noLead` leaves the run alone to decide.
-    const unsigned lead = static_cast<unsigned>(m_filter.leadByte);  // never a byte value if -1
-    const bool either = m_filter.either;
-    const bool noLead = m_filter.leadByte < 0;
-
-    std::size_t pos = m_begin;  // start of the current line
-    std::size_t group = pos & ~std::size_t{63};
-    std::uint64_t crs = equalMask(block + group, '\r') & bitsFrom(pos - group);
-    // Places in this group, from the current line on, where the filter run ends. One that ends
-    // in a line's bytes but starts before its text only costs a comparison.
-    std::uint64_t ends = runEnds(group) & bitsFrom(pos - group);
-    bool earlierEnd = false;  // one was in an earlier group, within the current line
-    for (;;) {
-        if (crs == 0) {
-            earlierEnd |= ends != 0;
-            group += 64;
-            if (group >= end)
-                break;
-            crs = equalMask(block + group, '\r');
-            ends = runEnds(group);
-            continue;
+    const std::size_t begin = m_begin;
+    const void* lastCr = memrchr(m_block + begin, '\r', m_end - begin);
+    if (lastCr == nullptr)
+        return true;
+    const std::size_t cr = static_cast<std::size_t>(static_cast<const char*>(lastCr) - m_block);
+    // The byte after the data is never a LF (see fill).
+    const std::size_t stop = lineAfter(cr);
+    // Stretches of about kPaceBytes, each ending at a line end.
+    std::size_t from = begin;
+    while (from < stop) {
+        std::size_t to = stop;
+        if (cr + 1 - from > kPaceBytes) {
+            const char* next = findCr(m_block + from + kPaceBytes, cr + 1 - from - kPaceBytes);
+            to = lineAfter(static_cast<std::size_t>(next - m_block));
         }
-        const unsigned bit = static_cast<unsigned>(__builtin_ctzll(crs));
-        const std::size_t cr = group + bit;
-        if (cr >= end)
-            break;
-        crs &= crs - 1;
-        const bool hit = earlierEnd | ((ends & ~bitsFrom(bit)) != 0);
-        ends &= ~std::uint64_t{1} << bit;
-        earlierEnd = false;
-        const bool leads = static_cast<unsigned char>(block[pos + 1]) == lead;
-        const bool mayMatch = (hit | (either & leads)) & (either | noLead | leads);
-        const char marker = block[pos];
-
-        // Only folder and ZIP lines change the state; a line that cannot match needs nothing else.
-        if (mayMatch || marker == kFolderLine || marker == kZipLine) {
-            m_lineOffset = m_blockOffset + pos;
-            useLine(std::string_view(block + pos, std::min(cr - pos, kLineLimit + 1)), mayMatch);
-        }
-        // The byte after the data is never a LF (see fill).
-        const std::size_t next = cr + 1 + (block[cr + 1] == '\n');
-        m_sincePace += next - pos;
-        pos = next;
-        if (m_stopped || (m_sincePace >= kPaceBytes && !pace())) {
-            m_begin = pos;
+        if (m_everyLine)
+            handleEveryLine(from, to);
+        else
+            handleStretch(from, to);
+        m_begin = to;
+        if (m_stopped || !pace())
             return false;
-        }
+        from = to;
     }
     // A CR that ends the data may still get its LF from the next read.
-    m_skipLineFeed = pos > m_begin && pos == end && block[pos - 1] == '\r';
-    m_begin = pos;
+    m_skipLineFeed = stop == m_end && m_block[stop - 1] == '\r';
     return true;
 }
 
-inline void CatalogueSearch::handleLine(std::string_view line, bool mayMatch) {
+void CatalogueSearch::handleEveryLine(std::size_t from, std::size_t to) {
+    while (from < to && !m_stopped) {
+        const char* cr = findCr(m_block + from, to - from);
+        const auto end = static_cast<std::size_t>(cr - m_block);
+        m_lineOffset = m_blockOffset + from;
+        handleLine(lineAt(from, end));
+        from = lineAfter(end);
+    }
+}
+
+void CatalogueSearch::handleStretch(std::size_t from, std::size_t to) {
+    std::size_t known = from;  // the state holds for the line starting here
+    std::size_t group = from & ~std::size_t{63};
+    while (!m_stopped) {
+        group = m_nextLivelyGroup(m_block, group, to, m_test);
+        if (group >= to)
+            break;
+        std::uint64_t ends = needleStarts(group) & bitsFrom(known - std::min(known, group));
+        if (to - group < 64)
+            ends &= ~bitsFrom(to - group);
+        if (ends == 0) {
+            group += 64;
+            continue;
+        }
+        const std::size_t at = group + static_cast<unsigned>(__builtin_ctzll(ends));
+        // The line around `at`: after the last CR before it (and its LF), up to the next CR.
+        const void* before = memrchr(m_block + known, '\r', at - known);
+        std::size_t start = known;
+        if (before != nullptr)
+            start = lineAfter(static_cast<std::size_t>(static_cast<const char*>(before) - m_block));
+        if (start > at) {
+            // A LF right after a CR belongs to no line.
+            catchUp(known, start);
+            known = start;
+            group = known & ~std::size_t{63};
+            continue;
+        }
+        const auto cr = static_cast<std::size_t>(findCr(m_block + at, to - at) - m_block);
+        catchUp(known, start);
+        m_lineOffset = m_blockOffset + start;
+        handleLine(lineAt(start, cr));
+        known = lineAfter(cr);
+        group = known & ~std::size_t{63};
+    }
+    catchUp(known, to);
+}
+
+std::size_t CatalogueSearch::lastLineWith(char marker, std::size_t from, std::size_t to) const {
+    while (to > from) {
+        const void* found = memrchr(m_block + from, marker, to - from);
+        if (found == nullptr)
+            return std::string_view::npos;
+        const auto at = static_cast<std::size_t>(static_cast<const char*>(found) - m_block);
+        // A line starts after a CR, or after the LF that follows a CR.
+        if (at == from || m_block[at - 1] == '\r' ||
+            (m_block[at - 1] == '\n' && at - 1 > from && m_block[at - 2] == '\r'))
+            return at;
+        to = at;
+    }
+    return std::string_view::npos;
+}
+
+void CatalogueSearch::catchUp(std::size_t from, std::size_t to) {
+    if (to <= from)
+        return;
+    std::size_t zipFrom = from;
+    const std::size_t folder = lastLineWith(kFolderLine, from, to);
+    if (folder != std::string_view::npos) {
+        const std::size_t cr =
+            static_cast<std::size_t>(findCr(m_block + folder, to - folder) - m_block);
+        m_folder.assign(lineAt(folder, cr).substr(1));
+        m_haveArchive = false;
+        zipFrom = lineAfter(cr);
+    }
+    if (!m_request.searchInZip)
+        return;
+    const std::size_t zip = lastLineWith(kZipLine, zipFrom, to);
+    if (zip != std::string_view::npos) {
+        const std::size_t cr = static_cast<std::size_t>(findCr(m_block + zip, to - zip) - m_block);
+        m_archive.assign(m_folder);
+        m_archive.append(lineAt(zip, cr).substr(1));
+        m_haveArchive = true;
+    }
+}
+
+void CatalogueSearch::handleLine(std::string_view line) {
     if (!line.empty()) {
         // A line without even a marker byte (CR at its start) holds nothing to search.
         const char marker = line[0];
@@ -335,7 +562,7 @@ inline void CatalogueSearch::handleLine(std::string_view line, bool mayMatch) {
                 m_haveArchive = false;
                 break;
             case kZipLine:
-                if (mayMatch && m_pattern.matches(text))
+                if (m_pattern.matches(text))
                     addRow(text, m_folder);
                 if (m_request.searchInZip) {
                     m_archive.assign(m_folder);
@@ -344,25 +571,21 @@ inline void CatalogueSearch::handleLine(std::string_view line, bool mayMatch) {
                 }
                 break;
             case kMemberLine:
-                if (m_request.searchInZip && mayMatch && m_pattern.matches(text)) {
+                if (m_request.searchInZip && m_pattern.matches(text)) {
                     addRow(text, m_haveArchive ? m_archive : m_folder);
                 }
                 break;
             default:
-                if (mayMatch && m_pattern.matches(text))
+                if (m_pattern.matches(text))
                     addRow(text, m_folder);
                 break;
         }
     }
 }
 
-void CatalogueSearch::useLine(std::string_view line, bool mayMatch) {
-    handleLine(line, mayMatch);
-}
-
 bool CatalogueSearch::handleWholeLine(std::string_view line, std::uint64_t offset) {
     m_lineOffset = offset;
-    handleLine(line, /*mayMatch=*/true);
+    handleLine(line);
     return !m_stopped && pace();
 }
 

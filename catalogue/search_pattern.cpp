@@ -58,11 +58,23 @@ NamePattern::Filter eitherFilter(const NamePattern::Filter& x, const NamePattern
     return both;
 }
 
+// The reader's filter of one prepared form. Whole-name comparison needs its filter's run in a
+// row; otherwise the plain rule holds, on folded texts when letter case is ignored.
+LineFilter lineFilterOf(const NamePattern& form) {
+    const std::string& text = form.text();
+    const bool whole =
+        form.options().wholeName && HasWildcards(text) && text != "*" && text != "*.*";
+    LineFilter filter = whole ? RunLineFilter(form.filter().run) : PlainLineFilter(text);
+    filter.caseless = form.options().ignoreCase;
+    return filter;
+}
+
 }  // namespace
 
 SearchPattern::SearchPattern(std::string_view pattern, const MatchOptions& options)
     : m_bytes(pattern, options) {
     m_filter = m_bytes.filter();
+    m_lineFilter = lineFilterOf(m_bytes);
     if (isAscii(pattern))
         return;
     std::optional<std::string> windows1252 = windows1252FromUtf8(pattern);
@@ -70,6 +82,7 @@ SearchPattern::SearchPattern(std::string_view pattern, const MatchOptions& optio
         return;
     m_windows1252.emplace(*windows1252, options);
     m_filter = eitherFilter(m_bytes.filter(), m_windows1252->filter());
+    m_lineFilter = EitherLineFilter(m_lineFilter, lineFilterOf(*m_windows1252));
 }
 
 }  // namespace korvanex

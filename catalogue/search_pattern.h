@@ -4,6 +4,7 @@
 #include <string>
 #include <string_view>
 
+#include "catalogue/line_filter.h"
 #include "catalogue/matcher.h"
 
 namespace korvanex {
@@ -26,6 +27,9 @@ public:
     // own filter when there is one form, else what both forms' filters have in common.
     const NamePattern::Filter& filter() const { return m_filter; }
 
+    // The needles every name holds that matches either form (LineFilter), for the reader.
+    const LineFilter& lineFilter() const { return m_lineFilter; }
+
     // The Windows-1252 form, when the pattern has one.
     const NamePattern* windows1252() const { return m_windows1252 ? &*m_windows1252 : nullptr; }
 
@@ -33,6 +37,7 @@ private:
     NamePattern m_bytes;
     std::optional<NamePattern> m_windows1252;
     NamePattern::Filter m_filter;
+    LineFilter m_lineFilter;
 };
 
 }  // namespace korvanex

@@ -1,0 +1,122 @@
+#include "catalogue/line_filter.h"
+
+#include <algorithm>
+#include <cmath>
+
+namespace korvanex {
+
+namespace {
+
+bool isWildcard(char c) {
+    return c == '*' || c == '?';
+}
+
+// How often a byte stands in typical file names, roughly: bytes early in this list are common.
+double byteShare(char c) {
+    static constexpr std::string_view kCommonFirst = "e.tairsonlcdmphu0123456789_gbfywkvx-jqz";
+    const std::size_t at = kCommonFirst.find(c);
+    if (at != std::string_view::npos)
+        return 0.09 * std::pow(0.92, static_cast<double>(at));
+    return static_cast<unsigned char>(c) < 0x80 ? 0.01 : 0.003;
+}
+
+// Expected work per catalogue byte of looking for `needle`: the scan itself, which tests the
+// two rarest of its bytes first, and a comparison of each line that holds it.
+double costOf(std::string_view needle) {
+    double share = 1;
+    double rarest = 1;
+    double second = 1;
+    for (char c : needle) {
+        const double s = byteShare(c);
+        share *= s;
+        if (s < rarest) {
+            second = rarest;
+            rarest = s;
+        } else if (s < second) {
+            second = s;
+        }
+    }
+    const double pair = needle.size() > 1 ? rarest * second : rarest;
+    return 0.001 + 0.1 * pair + share;
+}
+
+struct Choice {
+    double cost = 0;
+    std::vector<std::string> needles;
+};
+
+void consider(Choice& best, bool& have, std::vector<std::string> needles) {
+    double cost = 0;
+    for (const std::string& needle : needles)
+        cost += costOf(needle);
+    if (!have || cost < best.cost) {
+        best.cost = cost;
+        best.needles = std::move(needles);
+        have = true;
+    }
+}
+
+}  // namespace
+
+LineFilter PlainLineFilter(std::string_view p) {
+    LineFilter filter;
+    if (p.empty() || p == "*" || p == "*.*")
+        return filter;
+    const std::size_t lastWildcard = p.find_last_of("*?");
+    // Where the rest of the pattern is "*" or "*.*", which matches whatever is left.
+    std::size_t anything = std::string_view::npos;
+    if (p.size() >= 3 && p.substr(p.size() - 3) == "*.*")
+        anything = p.size() - 3;
+    else if (p.back() == '*')
+        anything = p.size() - 1;
+
+    Choice best;
+    bool have = false;
+    if (lastWildcard != std::string_view::npos) {
+        std::size_t start = 0;
+        for (std::size_t i = 0; i <= lastWildcard; ++i) {
+            if (!isWildcard(p[i]))
+                continue;
+            if (i > start && (anything == std::string_view::npos || start < anything))
+                consider(best, have, {std::string(p.substr(start, i - start))});
+            start = i + 1;
+        }
+    }
+    const std::string_view tail =
+        lastWildcard == std::string_view::npos ? p : p.substr(lastWildcard + 1);
+    if (!tail.empty()) {
+        consider(best, have, {std::string(1, tail.back())});
+        for (std::size_t m = 1; m < tail.size(); ++m)
+            consider(best, have, {std::string(tail.substr(0, m)), std::string(tail.substr(m))});
+    }
+    if (have) {
+        filter.needles = std::move(best.needles);
+        filter.everyLine = false;
+    }
+    return filter;
+}
+
+LineFilter RunLineFilter(std::string_view run) {
+    LineFilter filter;
+    if (!run.empty()) {
+        filter.needles.emplace_back(run);
+        filter.everyLine = false;
+    }
+    return filter;
+}
+
+LineFilter EitherLineFilter(const LineFilter& a, const LineFilter& b) {
+    LineFilter both;
+    both.caseless = a.caseless || b.caseless;
+    if (a.everyLine || b.everyLine || a.caseless != b.caseless)
+        return both;
+    both.everyLine = false;
+    both.needles = a.needles;
+    for (const std::string& needle : b.needles) {
+        if (std::find(both.needles.begin(), both.needles.end(), needle) == both.needles.end())
+            both.needles.push_back(needle);
+    }
+    return both;
+}
+
+}  // namespace korvanex

@@ -1,0 +1,39 @@
+#pragma once
+
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace korvanex {
+
+// A test that every name matching a pattern passes: the name holds at least one of the needles
+// as a run of bytes. A reader looks for the needles in whole blocks of a catalogue and
+// compares only the lines that hold one. It holds for any text the name is a cut of (a longer
+// line text, or one with a NUL).
+struct LineFilter {
+    // Empty with `everyLine` set: no test, every line is compared.
+    std::vector<std::string> needles;
+    bool everyLine = true;
+    // The needles are in folded letter case (foldLetterCase): a byte f of them also stands
+    // for foldedPartner(f) in the name.
+    bool caseless = false;
+};
+
+// The filter of the plain matching rule (MatchRest) for a pattern after cutting. Works out
+// what every match holds:
+//  - each run of ordinary bytes that a wildcard follows, unless the pattern's rest is "*" or
+//    "*.*" before it: such a run is taken byte by byte by the name;
+//  - of the wildcard-free tail L (the whole of a pattern without wildcards): its last byte, and
+//    for every split point m the pair L[0..m) or L[m..) (the rule lets a leading part of L match
+//    at one place and the rest be found anywhere after it);
+// and keeps the choice that the fewest lines of usual catalogues pass. "*", "*.*" and the empty
+// pattern have no filter.
+LineFilter PlainLineFilter(std::string_view pattern);
+
+// A filter of one needle (none for an empty one), for rules that need `run` in a row.
+LineFilter RunLineFilter(std::string_view run);
+
+// Either filter passes: the needles of both (no filter when either has none).
+LineFilter EitherLineFilter(const LineFilter& a, const LineFilter& b);
+
+}  // namespace korvanex

@@ -1,0 +1,125 @@
+// The reader's filters against the plain matching rule: every name that MatchName accepts
+// holds one of the filter's needles. Names are drawn from a small alphabet around each
+// pattern's own bytes, so that the rule's less obvious matches (a leading part here, the rest
+// later) turn up often.
+#include "catalogue/line_filter.h"
+
+#include <gtest/gtest.h>
+
+#include <random>
+#include <string>
+#include <vector>
+
+#include "catalogue/matcher.h"
+#include "catalogue/search_pattern.h"
+#include "platform/text/case_fold.h"
+
+namespace korvanex {
+namespace {
+
+bool holdsNeedle(const LineFilter& filter, std::string name) {
+    if (filter.everyLine)
+        return true;
+    if (filter.caseless)
+        name = foldLetterCase(name);
+    for (const std::string& needle : filter.needles) {
+        if (name.find(needle) != std::string::npos)
+            return true;
+    }
+    return false;
+}
+
+// A random name made of pieces of the pattern and a few other bytes.
+std::string randomName(std::mt19937& random, const std::string& pattern) {
+    const std::string others = "xA.";
+    std::uniform_int_distribution<int> pieces(0, 5);
+    std::uniform_int_distribution<std::size_t> at(0, pattern.size());
+    std::uniform_int_distribution<std::size_t> other(0, others.size() - 1);
+    std::string name;
+    for (int n = pieces(random); n > 0; --n) {
+        if (random() % 3 == 0) {
+            name += others[other(random)];
+            continue;
+        }
+        std::size_t from = at(random);
+        std::size_t to = at(random);
+        if (from > to)
+            std::swap(from, to);
+        name += pattern.substr(from, to - from);
+    }
+    return name;
+}
+
+const char* const kPatterns[] = {"readme",  "*.txt",  "file_9*",  "*_7_42.dat", "einzelstueck.txt",
+                                 "*paket*", "r*.txt", "read*.*",  "*.t?t",      "a?z",
+                                 "ab",      "x",      "*a*b.t?t", "e*e",        "abz**",
+                                 "*b",      "?eadme", "r?ad*",    "*me.t*",     "rr",
+                                 "a*",      "**",     "*?",       "?",          "*.*x",
+                                 "a*.*",    "*x*.*",  "ab?",      "aba",        "aab*aab",
+                                 "*abab",   "?*?a",   "a**b",     "x.x.x"};
+
+TEST(LineFilter, EveryMatchHoldsANeedle) {
+    std::mt19937 random(19);
+    for (const char* pattern : kPatterns) {
+        const LineFilter filter = PlainLineFilter(pattern);
+        int matches = 0;
+        for (int i = 0; i < 20000; ++i) {
+            const std::string name = randomName(random, pattern);
+            if (!MatchName(name, pattern))
+                continue;
+            ++matches;
+            ASSERT_TRUE(holdsNeedle(filter, name)) << "pattern " << pattern << " name " << name;
+        }
+        EXPECT_GT(matches, 0) << pattern;
+    }
+}
+
+// The filter's choices: one required run, or the two halves of a wildcard-free tail.
+TEST(LineFilter, NeedlesByPatternShape) {
+    const struct {
+        const char* pattern;
+        std::vector<std::string> needles;
+        bool everyLine;
+    } cases[] = {
+        {"*", {}, true},
+        {"*.*", {}, true},
+        {"", {}, true},
+        {"file_9*", {"file_9"}, false},  // taken byte by byte from the name's start
+        {"read*.*", {"read"}, false},    // the closing "*.*" asks for nothing
+        {"*a*b.t?t", {"b.t"}, false},    // the rarest of the required runs
+    };
+    for (const auto& c : cases) {
+        const LineFilter filter = PlainLineFilter(c.pattern);
+        EXPECT_EQ(filter.everyLine, c.everyLine) << c.pattern;
+        EXPECT_EQ(filter.needles, c.needles) << c.pattern;
+    }
+    // A tail is split in two, each part looked for.
+    EXPECT_EQ(PlainLineFilter("*_7_42.dat").needles.size(), 2u);
+    EXPECT_EQ(PlainLineFilter("einzelstueck.txt").needles.size(), 2u);
+}
+
+// The search pattern's filter: both encodings' needles for a non-ASCII pattern, folded ones
+// when letter case is ignored; each still lets every match through.
+TEST(LineFilter, SearchPatternFormsAndOptions) {
+    const std::string utf8 =
+        "\xc3\xbc"  // ü
+        "ber*.txt";
+    const SearchPattern both(utf8);
+    ASSERT_NE(both.windows1252(), nullptr);
+    EXPECT_TRUE(holdsNeedle(both.lineFilter(),
+                            "\xc3\xbc"
+                            "ber.txt"));
+    EXPECT_TRUE(holdsNeedle(both.lineFilter(),
+                            "\xfc"
+                            "ber.txt"));
+
+    const SearchPattern caseless("*README*", MatchOptions{.ignoreCase = true});
+    EXPECT_TRUE(caseless.lineFilter().caseless);
+    for (const char* name : {"readme.txt", "ReadMe", "xREADMEx"}) {
+        ASSERT_TRUE(caseless.matches(name)) << name;
+        EXPECT_TRUE(holdsNeedle(caseless.lineFilter(), name)) << name;
+    }
+}
+
+}  // namespace
+}  // namespace korvanex
