@@ -15,6 +15,7 @@
 #include <cstring>
 #include <limits>
 #include <memory>
+#include <vector>
 
 #include "catalogue/format.h"
 #include "platform/fs/file_io.h"
@@ -57,9 +58,11 @@ public:
     std::int64_t size() const { return m_size; }
     // Reads up to n bytes from the start of the file, outside libarchive's reading; returns
     // how many arrived.
-    std::size_t readFront(unsigned char* out, std::size_t n) const {
+    std::size_t readFront(unsigned char* out, std::size_t n) const { return readAt(out, n, 0); }
+    // The same from `offset` on.
+    std::size_t readAt(unsigned char* out, std::size_t n, std::int64_t offset) const {
         for (;;) {
-            const ssize_t got = ::pread(m_fd, out, n, 0);
+            const ssize_t got = ::pread(m_fd, out, n, offset);
             if (got < 0 && errno == EINTR)
                 continue;
             return got < 0 ? 0 : static_cast<std::size_t>(got);
@@ -80,6 +83,13 @@ public:
                 ? std::numeric_limits<std::int64_t>::max()
                 : m_size * m_limits.maxDecodeRatio + m_limits.decodeSlackBytes;
         return std::min(m_limits.maxDecodedBytes, byRatio);
+    }
+    // The most a packed 7z header of this file may unpack to.
+    std::int64_t headerCap() const {
+        return m_size > std::numeric_limits<std::int64_t>::max() / 2 /
+                            std::max<std::int64_t>(m_limits.maxHeaderRatio, 1)
+                   ? std::numeric_limits<std::int64_t>::max()
+                   : m_size * m_limits.maxHeaderRatio + m_limits.decodeSlackBytes;
     }
     // The most members this file can honestly hold.
     std::int64_t memberCap() const {
@@ -217,6 +227,143 @@ bool isSolidRar5(const ArchiveSource& source) {
     return readVint(p, end, archiveFlags) && (archiveFlags & 0x4);
 }
 
+// Reads a 7z number: the leading one bits of the first byte say how many bytes follow, low
+// bytes first, the first byte's remaining bits on top.
+bool read7zNumber(const unsigned char*& p, const unsigned char* end, std::uint64_t& value) {
+    if (p >= end)
+        return false;
+    const unsigned char first = *p++;
+    value = 0;
+    unsigned char mask = 0x80;
+    for (int i = 0; i < 8; ++i, mask >>= 1) {
+        if ((first & mask) == 0) {
+            value |= static_cast<std::uint64_t>(first & (mask - 1)) << (8 * i);
+            return true;
+        }
+        if (p >= end)
+            return false;
+        value |= static_cast<std::uint64_t>(*p++) << (8 * i);
+    }
+    return true;
+}
+
+// The size of a 7z archive's header once unpacked, when the header is stored packed (as 7z
+// does by default); 0 when it is not, or the archive is no 7z. libarchive unpacks and parses
+// the whole header before it hands out the first member, so this is what listing it costs in
+// memory. Reads the signature header and the packed header's stream description only.
+std::uint64_t packed7zHeaderSize(const ArchiveSource& source) {
+    static constexpr unsigned char kSignature[] = {'7', 'z', 0xBC, 0xAF, 0x27, 0x1C};
+    std::array<unsigned char, 32> start{};
+    if (source.readAt(start.data(), start.size(), 0) != start.size() ||
+        std::memcmp(start.data(), kSignature, sizeof kSignature) != 0)
+        return 0;
+    auto le64 = [&](std::size_t at) {
+        std::uint64_t v = 0;
+        for (int i = 7; i >= 0; --i)
+            v = (v << 8) | start[at + static_cast<std::size_t>(i)];
+        return v;
+    };
+    const std::uint64_t offset = le64(12);
+    const std::uint64_t size = le64(20);
+    if (offset > static_cast<std::uint64_t>(source.size()) || size == 0)
+        return 0;
+    std::array<unsigned char, 512> head{};
+    const std::size_t got = source.readAt(
+        head.data(), static_cast<std::size_t>(std::min<std::uint64_t>(size, head.size())),
+        static_cast<std::int64_t>(32 + offset));
+    const unsigned char* p = head.data();
+    const unsigned char* end = head.data() + got;
+    std::uint64_t n = 0, count = 0;
+    // kEncodedHeader, then kPackInfo: position, stream count, sizes and digests up to kEnd.
+    if (got < 2 || *p++ != 0x17 || *p++ != 0x06 || !read7zNumber(p, end, n) ||
+        !read7zNumber(p, end, count) || count > 64)
+        return 0;
+    for (;;) {
+        if (p >= end)
+            return 0;
+        const unsigned char id = *p++;
+        if (id == 0x00)
+            break;
+        if (id == 0x09) {
+            for (std::uint64_t i = 0; i < count; ++i) {
+                if (!read7zNumber(p, end, n))
+                    return 0;
+            }
+        } else if (id == 0x0A) {
+            if (p >= end)
+                return 0;
+            std::uint64_t defined = count;
+            if (*p++ == 0) {
+                defined = 0;
+                for (std::uint64_t i = 0; i < (count + 7) / 8; ++i, ++p) {
+                    if (p >= end)
+                        return 0;
+                    defined += static_cast<std::uint64_t>(__builtin_popcount(*p));
+                }
+            }
+            if (static_cast<std::uint64_t>(end - p) < 4 * defined)
+                return 0;
+            p += 4 * defined;
+        } else {
+            return 0;
+        }
+    }
+    // kUnpackInfo, kFolder: the folders' coders, then kCodersUnpackSize: their output sizes.
+    std::uint64_t folders = 0;
+    if (p + 2 > end || *p++ != 0x07 || *p++ != 0x0B || !read7zNumber(p, end, folders) ||
+        folders == 0 || folders > 64 || p >= end || *p++ != 0)
+        return 0;
+    std::vector<std::uint64_t> outputs;
+    for (std::uint64_t f = 0; f < folders; ++f) {
+        std::uint64_t coders = 0, inTotal = 0, outTotal = 0;
+        if (!read7zNumber(p, end, coders) || coders == 0 || coders > 64)
+            return 0;
+        for (std::uint64_t c = 0; c < coders; ++c) {
+            if (p >= end)
+                return 0;
+            const unsigned char flags = *p++;
+            if (end - p < (flags & 0x0F))
+                return 0;
+            p += flags & 0x0F;
+            std::uint64_t in = 1, out = 1;
+            if ((flags & 0x10) && (!read7zNumber(p, end, in) || !read7zNumber(p, end, out)))
+                return 0;
+            if (flags & 0x20) {
+                std::uint64_t properties = 0;
+                if (!read7zNumber(p, end, properties) ||
+                    properties > static_cast<std::uint64_t>(end - p))
+                    return 0;
+                p += properties;
+            }
+            if (in > 64 || out > 64)
+                return 0;
+            inTotal += in;
+            outTotal += out;
+        }
+        for (std::uint64_t b = 0; b + 1 < outTotal; ++b) {
+            if (!read7zNumber(p, end, n) || !read7zNumber(p, end, n))
+                return 0;
+        }
+        const std::uint64_t packed = inTotal - std::min(inTotal, outTotal - 1);
+        for (std::uint64_t i = 0; packed > 1 && i < packed; ++i) {
+            if (!read7zNumber(p, end, n))
+                return 0;
+        }
+        outputs.push_back(outTotal);
+    }
+    if (p >= end || *p++ != 0x0C)
+        return 0;
+    std::uint64_t largest = 0;
+    for (const std::uint64_t out : outputs) {
+        for (std::uint64_t i = 0; i < out; ++i) {
+            if (!read7zNumber(p, end, n))
+                return 0;
+            largest = std::max(largest, n);
+        }
+    }
+    return largest;
+}
+
 struct ArchiveDeleter {
     void operator()(archive* a) const { archive_read_free(a); }
 };
@@ -328,6 +475,10 @@ ZipWalkResult ListArchiveMembers(const std::string& displayPath, const std::stri
 
     // A compressed stream has to be decoded in full to reach its headers, so has every member
     // of a solid RAR 5 archive.
+    // A 7z header that unpacks to far more than its file could honestly describe would fill
+    // the memory before the first member is seen.
+    if (packed7zHeaderSize(source) > static_cast<std::uint64_t>(source.headerCap()))
+        return finish(ZipWalkResult::Failed);
     decodesAll = archive_filter_count(a) > 1 || isSolidRar5(source);
     if (decodesAll && (source.size() > limits.maxStreamFileBytes || limits.maxDecodedBytes <= 0))
         return finish(ZipWalkResult::Failed);

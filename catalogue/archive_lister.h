@@ -25,6 +25,10 @@ struct ArchiveLimits {
     // tighter than 1:20 while a bomb of zeros packs a thousand times tighter.
     std::int64_t maxDecodeRatio = 200;
     std::int64_t decodeSlackBytes = std::int64_t{1} << 20;
+    // A 7z header stored packed may unpack to at most this many bytes per byte of the file,
+    // plus decodeSlackBytes: libarchive unpacks and parses the whole header before the first
+    // member, so this bounds the memory that listing the archive takes.
+    std::int64_t maxHeaderRatio = 64;
     // At most one member per bytesPerMember bytes of the archive's file, plus memberSlack: what
     // the file can honestly hold (a 7z header packs an empty member into a few bytes, every
     // other format needs more). The members listed until then stay, like a damaged archive's.

@@ -559,6 +559,15 @@ TEST_F(ArchiveListerTest, MembersAreBoundedByWhatTheFileCanHold) {
     state.lines.clear();
     EXPECT_EQ(ListArchiveMembers(honest, honest, state, host, &listed), ZipWalkResult::Completed);
     EXPECT_EQ(listed, 20001);  // the folder and its files
+
+    // libarchive unpacks a 7z header whole before the first member: one that unpacks to more
+    // than its file may describe is not read at all.
+    state.lines.clear();
+    ArchiveLimits tight;
+    tight.maxHeaderRatio = 1;
+    tight.decodeSlackBytes = 0;
+    EXPECT_EQ(ListArchiveMembers(dense, dense, state, host, &listed, tight), ZipWalkResult::Failed);
+    EXPECT_EQ(listed, 0);
 }
 
 TEST_F(ArchiveListerTest, SolidRarFiveIsBoundedLikeACompressedStream) {
