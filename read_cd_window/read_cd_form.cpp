@@ -32,6 +32,7 @@
 #include "platform/ui/dialogs.h"
 #include "platform/ui/event_pump.h"
 #include "platform/ui/item_hints.h"
+#include "platform/ui/speed_button.h"
 #include "platform/ui/text_codec.h"
 #include "read_cd_window/bit_btn.h"
 #include "read_cd_window/catalogue_name.h"
@@ -278,11 +279,9 @@ void TArchiveCD::buildControls() {
     Label3->setWordWrap(true);
     Label3->setAlignment(Qt::AlignLeft | Qt::AlignTop);
     Label3->setGeometry(72, 24, 233, 65);
-    SpeedButton1 = new QToolButton(Panel3);
+    SpeedButton1 = new SpeedButton(Panel3);
     SpeedButton1->setObjectName(QStringLiteral("SpeedButton1"));
     SpeedButton1->setGeometry(8, 28, 57, 49);
-    SpeedButton1->setCheckable(true);
-    SpeedButton1->setFocusPolicy(Qt::NoFocus);  // a speed button takes no focus
     QIcon zip;
     zip.addPixmap(picture("glyph_zip.png"), QIcon::Normal);
     zip.addPixmap(picture("glyph_zip_disabled.png"), QIcon::Disabled);

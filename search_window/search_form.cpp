@@ -9,6 +9,7 @@
 #include "platform/ui/application.h"
 #include "platform/ui/dialogs.h"
 #include "platform/ui/item_hints.h"
+#include "platform/ui/speed_button.h"
 #include "platform/ui/text_codec.h"
 #include "platform/ui/text_editor.h"
 #include "register/archive_register.h"
@@ -226,11 +227,9 @@ void TSearchForm::createControls() {
         panel->setFrameShape(QFrame::Panel);
         panel->setFrameShadow(QFrame::Raised);
         panel->setGeometry(16, top, 289, 65);
-        button = named(new QToolButton(panel), buttonName);
-        button->setCheckable(true);
+        button = named(new SpeedButton(panel), buttonName);
         button->setGeometry(8, 8, 57, 49);
         button->setIcon(switchIcon(glyph));
-        button->setFocusPolicy(Qt::NoFocus);
         button->setIconSize(QSize(32, 32));
         titleLabel = named(new QLabel(title, panel), titleName);
         titleLabel->setFont(windowFont(/*bold=*/true));
