@@ -503,6 +503,15 @@ ZipWalkResult ListArchiveMembers(const std::string& displayPath, const std::stri
         if (listed >= source.memberCap())
             return finish(ZipWalkResult::Failed);
         state.lines.push_front(MakeLine(kMemberLine, toLowerAscii(memberName(a, entry))));
+        state.addDetails(
+            archive_entry_size_is_set(entry)
+                ? static_cast<std::uint64_t>(std::max<la_int64_t>(archive_entry_size(entry), 0))
+                : kUnknownSize,
+            archive_entry_mtime_is_set(entry)
+                ? static_cast<std::int64_t>(archive_entry_mtime(entry)) * 1000000000 +
+                      archive_entry_mtime_nsec(entry)
+                : kUnknownTime,
+            kDetailMember);
         ++listed;
         ++state.foundFiles;
         host.setStatusLine(std::to_string(state.foundFiles) + " Datei(en) gefunden");

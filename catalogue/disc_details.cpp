@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <charconv>
 #include <cstring>
+#include <ctime>
 
 namespace korvanex {
 
@@ -256,6 +257,27 @@ std::string FormatUtcTime(std::int64_t seconds) {
     two(text + 17, static_cast<unsigned>(rest % 60));
     text[19] = 'Z';
     return std::string(text, 20);
+}
+
+std::string FormatLocalTime(std::int64_t seconds) {
+    if (seconds < kFirstTime || seconds > kLastTime)
+        return {};
+    const auto time = static_cast<std::time_t>(seconds);
+    std::tm parts{};
+    // The zone is read once at program start (PinLocalTimeZone); localtime's static result is
+    // copied at once.
+    const std::tm* local = std::localtime(&time);
+    if (!local)
+        return {};
+    parts = *local;
+    char text[40];
+    if (std::strftime(text, sizeof text, "%Y-%m-%dT%H:%M:%S%z", &parts) == 0)
+        return {};
+    std::string out = text;
+    // strftime gives the offset as +0100; ISO 8601's extended form wants +01:00.
+    if (out.size() >= 5 && (out[out.size() - 5] == '+' || out[out.size() - 5] == '-'))
+        out.insert(out.size() - 2, ":");
+    return out;
 }
 
 bool ParseUtcTime(std::string_view text, std::int64_t& seconds) {

@@ -158,6 +158,9 @@ bool DecodeDiscRecord(std::string_view text, DiscRecord& disc);
 
 // Times in ISO 8601: UTC as "2026-12-25T22:51:45Z"; unknown gives "".
 std::string FormatUtcTime(std::int64_t secondsSinceEpoch);
+// A time in ISO 8601 as local time with its offset from UTC: "2026-12-25T23:51:45+01:00";
+// unknown (or beyond the year 9999) gives "".
+std::string FormatLocalTime(std::int64_t secondsSinceEpoch);
 // Reads what FormatUtcTime writes; false for anything else.
 bool ParseUtcTime(std::string_view text, std::int64_t& secondsSinceEpoch);
 

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <cstdint>
+#include <limits>
 #include <string>
 #include <vector>
 
@@ -18,10 +19,17 @@ enum EntryAttribute : std::uint32_t {
     kAttrArchive = 0x20,
 };
 
-// One entry of a folder: its name without folder part, as raw bytes, and its attributes.
+// Not an attribute: in the `wanted` flags of enumerateFor, asks for each entry's size and
+// modification time, which costs a status call per entry.
+inline constexpr std::uint32_t kWantSizeAndTime = 0x10000;
+
+// One entry of a folder: its name without folder part, as raw bytes, and its attributes; size
+// and modification time when asked for (kWantSizeAndTime), else unknown.
 struct DirEntry {
     std::string name;
     std::uint32_t attributes = 0;
+    std::uint64_t size = std::numeric_limits<std::uint64_t>::max();
+    std::int64_t modifiedNs = std::numeric_limits<std::int64_t>::min();  // ns since 1970 UTC
 };
 
 // A folder that cannot be read because its medium is gone (the disc was removed, its drive or

@@ -3,6 +3,9 @@
 #include <cstdint>
 #include <deque>
 #include <string>
+#include <vector>
+
+#include "catalogue/disc_details.h"
 
 namespace korvanex {
 
@@ -18,6 +21,36 @@ struct ScanState {
     std::deque<std::string> lines;   // catalogue lines (marker byte + text), first line at front
     bool zipOption = false;          // list members of archives named *.ZIP
     bool archivesOption = false;     // with zipOption: also 7z, RAR, CAB, LZH, TAR and *.zip
+
+    // In step with the lines that are not folder lines (file, ZIP and member lines), first at
+    // front: each one's size and time; after a scan with checksumOption also the SHA-256 of
+    // every file that could be read. The line offsets are set when the catalogue is written.
+    std::deque<FileDetails> details;
+    // With checksumOption, in step with details: where each file lies here and its path in the
+    // disc's form; empty for an archive member, whose content is not read.
+    struct FileSource {
+        std::string nativePath;
+        std::string discPath;
+    };
+    std::deque<FileSource> sources;
+    bool checksumOption = false;          // read every file once for its SHA-256
+    std::vector<std::string> unreadable;  // disc paths of files that could not be read
+
+    // Adds the details of the line just put in front of `lines`.
+    void addDetails(std::uint64_t size, std::int64_t modifiedNs, std::uint32_t flags = 0,
+                    FileSource source = {}) {
+        details.push_front(FileDetails{0, size, modifiedNs, flags, {}});
+        if (checksumOption)
+            sources.push_front(std::move(source));
+    }
+
+    // Empties the lines with everything kept in step with them.
+    void clearLines() {
+        lines.clear();
+        details.clear();
+        sources.clear();
+        unreadable.clear();
+    }
 };
 
 // The surroundings of a scan: the window's tree, status line and event processing.
@@ -39,6 +72,12 @@ public:
     virtual void processPendingEvents() = 0;
     // Shows a failure message in the program's error box (the window) or on standard error.
     virtual void showError(const std::string& message) = 0;
+    // Progress of the checksum pass after the walk: bytes read of all files' bytes. Called at
+    // its start and after every piece read, each time followed by processPendingEvents.
+    virtual void checksumProgress(std::uint64_t bytesDone, std::uint64_t bytesTotal) {
+        (void)bytesDone;
+        (void)bytesTotal;
+    }
 };
 
 }  // namespace korvanex

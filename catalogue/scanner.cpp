@@ -4,6 +4,7 @@
 #include <vector>
 
 #include "catalogue/archive_lister.h"
+#include "catalogue/checksum_pass.h"
 #include "catalogue/format.h"
 #include "catalogue/zip_lister.h"
 #include "platform/text/ascii_case.h"
@@ -64,6 +65,8 @@ DriveScanner::DriveScanner(ScanState& state, ScanHost& host, FolderEnumerator& f
 
 void DriveScanner::Scan(const std::string& drive, const std::string& nativeRoot) {
     ScanFolder(drive, nativeRoot, /*folderName=*/"");
+    if (m_state.checksumOption && m_state.running)
+        TakeChecksums(m_state, m_host);
 }
 
 void DriveScanner::ScanFolder(const std::string& folderPath, const std::string& nativePath,
@@ -81,7 +84,7 @@ void DriveScanner::ScanFolder(const std::string& folderPath, const std::string& 
 
     std::vector<DirEntry> entries;
     if (!native.empty())
-        m_folders.enumerateFor(native, kBothPassesMask, kScanLooksAt, entries);
+        m_folders.enumerateFor(native, kBothPassesMask, kScanLooksAt | kWantSizeAndTime, entries);
 
     // Folder pass: subfolders before the folder's own files.
     for (const DirEntry& entry : entries) {
@@ -99,7 +102,7 @@ void DriveScanner::ScanFolder(const std::string& folderPath, const std::string& 
         anyFile = true;
         if (!m_state.running)
             break;
-        if (!addFileEntry(path, native, entry.name))
+        if (!addFileEntry(path, native, entry))
             break;
     }
     if (anyFile && m_state.running) {
@@ -124,7 +127,8 @@ ZipWalkResult DriveScanner::listOtherArchive(const std::string& displayPath,
 }
 
 bool DriveScanner::addFileEntry(const std::string& folderPath, const std::string& nativePath,
-                                const std::string& name) {
+                                const DirEntry& entry) {
+    const std::string& name = entry.name;
     const bool zipWalk = m_state.zipOption && extensionOf(name) == ".ZIP";
     const bool otherArchive =
         !zipWalk && m_state.zipOption && m_state.archivesOption && IsOtherArchiveName(name);
@@ -143,6 +147,8 @@ bool DriveScanner::addFileEntry(const std::string& folderPath, const std::string
     } else {
         m_state.lines.push_front(MakeLine(kFileLine, toLowerAscii(name)));
     }
+    m_state.addDetails(entry.size, entry.modifiedNs, /*flags=*/0,
+                       {nativePath + name, folderPath + name});
 
     ++m_state.foundFiles;
     m_host.setStatusLine(std::to_string(m_state.foundFiles) + " Datei(en) gefunden");

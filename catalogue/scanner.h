@@ -22,12 +22,14 @@ public:
     // Walks the drive `drive` (letter and colon, such as "D:") whose root folder is at
     // nativeRoot. Returns when the walk has ended or the running flag was cleared. An empty
     // nativeRoot (a drive without a medium) enumerates nothing. After a failed ZIP walk the
-    // scan goes on with the next entry (see ScanFolder).
+    // scan goes on with the next entry (see ScanFolder). With the checksum option, a complete
+    // walk is followed by TakeChecksums.
     void Scan(const std::string& drive, const std::string& nativeRoot);
 
     // One folder: folderPath in the disc's form (with or without closing backslash),
     // nativePath where it lies here (with or without closing "/"), folderName its own name as
     // its parent delivered it (empty for the start folder; otherwise the text of its tree node).
+    // Every file, ZIP and member line gets its details (size and time) in the state.
     //
     // Subfolders are walked first (hidden, system and dot folders are left out), then every
     // file gets its line; a folder with files ends with its folder line (folderPath upper-cased,
@@ -45,7 +47,7 @@ private:
                                    std::int32_t& members);
     // One entry of the file pass; false when the pass ends here (the walk was cancelled).
     bool addFileEntry(const std::string& folderPath, const std::string& nativePath,
-                      const std::string& name);
+                      const DirEntry& entry);
 
     ScanState& m_state;
     ScanHost& m_host;

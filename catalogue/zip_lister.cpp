@@ -8,6 +8,7 @@
 #include <array>
 #include <cerrno>
 #include <cstring>
+#include <ctime>
 
 #include "catalogue/format.h"
 #include "platform/fs/file_io.h"
@@ -188,6 +189,34 @@ bool readName(ArchiveReader& in, std::uint16_t length, std::string& name) {
     return true;
 }
 
+// The member's size as its local header gives it: unknown when the sizes follow the data
+// (bit 3 of the flags) or stand in a ZIP64 extra field.
+std::uint64_t memberSize(const ZipDirEntry1& header) {
+    if ((header.flags & 0x8) || header.uncompressedSize == 0xFFFFFFFF)
+        return kUnknownSize;
+    return header.uncompressedSize;
+}
+
+// A DOS date and time, which ZIP records in local time, as nanoseconds since 1970 UTC; unknown
+// for a date that does not exist.
+std::int64_t dosTimeNs(std::uint16_t date, std::uint16_t time) {
+    std::tm parts{};
+    parts.tm_year = 80 + (date >> 9);
+    parts.tm_mon = ((date >> 5) & 15) - 1;
+    parts.tm_mday = date & 31;
+    parts.tm_hour = time >> 11;
+    parts.tm_min = (time >> 5) & 63;
+    parts.tm_sec = (time & 31) * 2;
+    parts.tm_isdst = -1;
+    if (parts.tm_mon < 0 || parts.tm_mon > 11 || parts.tm_mday == 0 || parts.tm_hour > 23 ||
+        parts.tm_min > 59 || parts.tm_sec > 59)
+        return kUnknownTime;
+    const std::time_t seconds = std::mktime(&parts);
+    if (seconds == static_cast<std::time_t>(-1))
+        return kUnknownTime;
+    return static_cast<std::int64_t>(seconds) * 1000000000;
+}
+
 }  // namespace
 
 ZipWalkResult ListZipMembers(const std::string& displayPath, const std::string& nativePath,
@@ -228,6 +257,8 @@ ZipWalkResult ListZipMembers(const std::string& displayPath, const std::string& 
             }
 
             state.lines.push_front(MakeLine(kMemberLine, toLowerAscii(header.name)));
+            state.addDetails(memberSize(header), dosTimeNs(header.modDate, header.modTime),
+                             kDetailMember);
             ++listed;
             ++state.foundFiles;
             host.setStatusLine(std::to_string(state.foundFiles) + " Datei(en) gefunden");

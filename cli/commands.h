@@ -40,10 +40,15 @@ struct ScanOptions {
     bool zip = false;
     bool archives = false;     // also 7z, RAR, CAB, LZH, TAR and *.zip; only together with zip
     std::string drive = "D:";  // letter and colon, upper case
+    bool driveGiven = false;   // --drive was given
+    bool zipGiven = false;     // --zip or --archives was given
+    bool checksums = false;    // the SHA-256 of every file in the details
+    bool detailsOnly = false;  // only the details of the existing catalogue, if the folder gives it
     std::string folder;
     std::string catalog;
 };
-// Walks the folder and writes the new catalogue file. Throws CommandError.
+// Walks the folder and writes the new catalogue file and its details file (or, with
+// detailsOnly, the details file of the existing catalogue). Throws CommandError.
 int runScan(const ScanOptions& options);
 
 struct SearchOptions {
@@ -57,6 +62,9 @@ struct SearchOptions {
 };
 // Prints the hits as name TAB description TAB folder (or as CSV); exit 0 with hits, 1 without.
 int runSearch(const SearchOptions& options);
+
+// Prints the disc record of the catalogue's details; exit 1 when it has none that hold.
+int runInfo(const std::string& catalog);
 
 // list | add CATALOG [DESCRIPTION] | remove NUMBER | rename NUMBER DESCRIPTION.
 // `arguments` starts with the sub-command. For add, `volume` is the mount point of the disc

@@ -23,7 +23,9 @@ namespace {
 
 constexpr const char* kUsage =
     "Aufruf:\n"
-    "  korvanex-cli scan [--zip] [--archives] [--drive X:] ORDNER KATALOG\n"
+    "  korvanex-cli scan [--zip] [--archives] [--checksums] [--details-only] [--drive X:]\n"
+    "                    ORDNER KATALOG\n"
+    "  korvanex-cli info KATALOG\n"
     "  korvanex-cli search [--no-zip] [--csv] [--discs MUSTER] [--settings INI] MUSTER\n"
     "                      [KATALOG...]\n"
     "  korvanex-cli match NAME MUSTER\n"
@@ -34,6 +36,12 @@ constexpr const char* kUsage =
     "scan     liest ORDNER als Stammordner des Laufwerks X: (Vorgabe D:) ein und legt die\n"
     "         neue Katalogdatei KATALOG an; --zip listet auch den Inhalt von *.ZIP-Archiven,\n"
     "         --archives dazu den von 7z-, RAR-, CAB-, LZH-, TAR- und *.zip-Archiven.\n"
+    "         Neben KATALOG entsteht KATALOG.details mit Größe und Datum jeder Datei und den\n"
+    "         Kennungen des Datenträgers; --checksums nimmt die SHA-256-Prüfsumme jeder Datei\n"
+    "         auf; --details-only schreibt nur die Details eines vorhandenen Katalogs, wenn\n"
+    "         ORDNER genau diesen Katalog ergibt.\n"
+    "info     zeigt die Details eines Katalogs: Kennungen des Datenträgers, Datum des\n"
+    "         Einlesens, Anzahl und Gesamtgröße der Dateien, Prüfsummen, unlesbare Dateien.\n"
     "search   durchsucht die Kataloge (ohne Angabe alle Einträge des Registers) und gibt je\n"
     "         Treffer Name, Beschreibung und Ordner getrennt durch Tabulatoren aus; --csv\n"
     "         gibt sie als CSV-Datei (UTF-8, mit Spaltenüberschriften) für Tabellen aus;\n"
@@ -127,15 +135,19 @@ int run(int argc, char** argv) {
         return kExitOk;
     }
     if (command == "scan") {
-        const ParsedArguments parsed =
-            parseArguments(argc, argv, {"--zip", "--archives"}, {"--drive"});
+        const ParsedArguments parsed = parseArguments(
+            argc, argv, {"--zip", "--archives", "--checksums", "--details-only"}, {"--drive"});
         requirePositional(parsed, 2, 2);
         ScanOptions options;
         // The further archives are an addition to the ZIP listing, so --archives brings it.
         options.archives = parsed.flags.count("--archives") > 0;
         options.zip = options.archives || parsed.flags.count("--zip") > 0;
+        options.zipGiven = parsed.flags.count("--zip") + parsed.flags.count("--archives") > 0;
+        options.checksums = parsed.flags.count("--checksums") > 0;
+        options.detailsOnly = parsed.flags.count("--details-only") > 0;
         if (const auto it = parsed.values.find("--drive"); it != parsed.values.end()) {
             options.drive = parseDrive(it->second);
+            options.driveGiven = true;
         }
         options.folder = parsed.positional[0];
         options.catalog = parsed.positional[1];
@@ -157,6 +169,11 @@ int run(int argc, char** argv) {
         if (options.catalogs.empty())
             options.settings = settingsOf(parsed);
         return runSearch(options);
+    }
+    if (command == "info") {
+        const ParsedArguments parsed = parseArguments(argc, argv, {}, {});
+        requirePositional(parsed, 1, 1);
+        return runInfo(parsed.positional[0]);
     }
     if (command == "match") {
         const ParsedArguments parsed = parseArguments(argc, argv, {}, {});

@@ -8,11 +8,15 @@
 
 #include "catalogue/format.h"
 #include "catalogue/new_catalogue.h"
+#include "catalogue/scan_details.h"
 #include "catalogue/scanner.h"
 #include "cli/commands.h"
+#include "platform/drives/disc_identifiers.h"
 #include "platform/fs/case_path.h"
 #include "platform/fs/file_system.h"
+#include "platform/fs/mapped_file.h"
 #include "platform/fs/posix_folder_enumerator.h"
+#include "platform/text/size_text.h"
 
 namespace korvanex::cli {
 
@@ -58,6 +62,24 @@ public:
             showStatus();
     }
 
+    // "Prüfsummen: 1,2 von 4,7 GB, 85 MB/s, noch 0:55", redrawn at most ten times a second.
+    void checksumProgress(std::uint64_t done, std::uint64_t total) override {
+        if (!m_tty)
+            return;
+        const auto now = std::chrono::steady_clock::now();
+        if (done == 0) {
+            m_checksumStart = now;
+            std::fputc('\n', stderr);
+        } else if (done < total && now - m_lastShown < std::chrono::milliseconds(100)) {
+            return;
+        }
+        m_lastShown = now;
+        const double seconds = std::chrono::duration<double>(now - m_checksumStart).count();
+        m_status = ChecksumProgressText(done, total, seconds);
+        std::fprintf(stderr, "\r\033[K%s", m_status.c_str());
+        std::fflush(stderr);
+    }
+
     // Leaves the last count standing on its own line.
     void finish() {
         if (m_tty && !m_status.empty()) {
@@ -77,24 +99,38 @@ private:
     std::vector<TreeNode> m_parents;
     std::string m_status;
     std::chrono::steady_clock::time_point m_lastShown{};
+    std::chrono::steady_clock::time_point m_checksumStart{};
 };
 
-}  // namespace
+// The identifiers of the disc mounted at `root`, when it is a mount point of a device or an
+// image file; the label falls back to the folder's own name.
+DiscRecord discAt(const std::string& root) {
+    DiscRecord disc;
+    if (const std::string source = mountedSourceOf(root); !source.empty())
+        readDiscIdentifiers(source, disc);
+    return disc;
+}
 
-int runScan(const ScanOptions& options) {
-    if (fileKind(options.folder) != FileKind::Folder)
-        throw CommandError("Ordner " + options.folder + " nicht gefunden");
-    const std::string root = resolvePathCase(options.folder);
-    // Checked before the walk so that no time is lost; names that differ only in letter case
-    // count as the same file, as everywhere else in the program.
-    const std::string alreadyThere = "Die Datei " + options.catalog + " existiert bereits";
-    if (pathExists(options.catalog))
-        throw CommandError(alreadyThere);
+void writeDetails(const std::string& catalog, const std::string& root, const ScanState& state) {
+    if (const int error = WriteScanDetails(resolvePathCase(catalog), state, discAt(root)))
+        throw CommandError("Kann die Details zu " + catalog +
+                           " nicht schreiben: " + SystemErrorText(error));
+}
 
-    ScanState state;
+// The lines as the catalogue file holds them.
+std::string catalogueBytes(const std::deque<std::string>& lines) {
+    std::string bytes;
+    for (const std::string& line : lines)
+        bytes.append(line).append("\r\n");
+    return bytes;
+}
+
+// Walks the folder into `state`; false when Ctrl+C stopped it.
+bool walk(const ScanOptions& options, const std::string& root, ScanState& state) {
     state.running = true;
     state.zipOption = options.zip;
     state.archivesOption = options.archives;
+    state.checksumOption = options.checksums;
     TerminalScanHost host(state);
     PosixFolderEnumerator folders;
     try {
@@ -105,7 +141,70 @@ int runScan(const ScanOptions& options) {
         throw CommandError(e.what());
     }
     host.finish();
-    if (interruptRequested()) {
+    return !interruptRequested();
+}
+
+// --details-only: the folder must give the catalogue as it is, byte for byte; then only its
+// details file is written. Unless the call says, the drive is the catalogue's own and the
+// archive options are tried as the catalogue's ZIP lines suggest.
+int writeDetailsOnly(ScanOptions options, const std::string& root) {
+    MappedFile existing;
+    if (!existing.open(resolvePathCase(options.catalog)))
+        throw CommandError("Kann " + options.catalog + " nicht lesen: " + SystemErrorText(errno));
+    const std::string_view bytes = existing.bytes();
+    if (!options.driveGiven && bytes.size() >= 3 && bytes[0] == kFolderLine && bytes[2] == ':')
+        options.drive = std::string(1, bytes[1]) + ":";
+    std::vector<ScanOptions> tries{options};
+    if (!options.zipGiven && bytes.find(std::string("\r\n") + kZipLine) != std::string::npos) {
+        tries[0].zip = true;
+        tries.push_back(tries[0]);
+        tries[1].archives = true;
+    }
+    for (const ScanOptions& attempt : tries) {
+        // The checksums are taken only once the catalogue is known to match.
+        ScanOptions names = attempt;
+        names.checksums = false;
+        ScanState state;
+        if (!walk(names, root, state)) {
+            std::fputs("Abgebrochen\n", stderr);
+            return kExitInterrupted;
+        }
+        if (catalogueBytes(state.lines) != bytes)
+            continue;
+        if (attempt.checksums) {
+            state = ScanState{};
+            if (!walk(attempt, root, state) || catalogueBytes(state.lines) != bytes) {
+                std::fputs("Abgebrochen\n", stderr);
+                return kExitInterrupted;
+            }
+        }
+        writeDetails(options.catalog, root, state);
+        return kExitOk;
+    }
+    throw CommandError("Der Ordner " + options.folder + " ergibt nicht den Katalog " +
+                       options.catalog +
+                       " (ein anderer Datenträger, ein anderes Laufwerk oder andere Optionen?); "
+                       "keine Details geschrieben");
+}
+
+}  // namespace
+
+int runScan(const ScanOptions& options) {
+    if (fileKind(options.folder) != FileKind::Folder)
+        throw CommandError("Ordner " + options.folder + " nicht gefunden");
+    const std::string root = resolvePathCase(options.folder);
+    // Checked before the walk so that no time is lost; names that differ only in letter case
+    // count as the same file, as everywhere else in the program.
+    const std::string alreadyThere = "Die Datei " + options.catalog + " existiert bereits";
+    if (options.detailsOnly && fileKind(options.catalog) != FileKind::File)
+        throw CommandError("Katalog " + options.catalog + " nicht gefunden");
+    if (!options.detailsOnly && pathExists(options.catalog))
+        throw CommandError(alreadyThere);
+
+    if (options.detailsOnly)
+        return writeDetailsOnly(options, root);
+    ScanState state;
+    if (!walk(options, root, state)) {
         std::fputs("Abgebrochen\n", stderr);
         return kExitInterrupted;
     }
@@ -121,6 +220,7 @@ int runScan(const ScanOptions& options) {
     } catch (const CatalogueError& e) {
         throw CommandError("Kann nicht nach " + options.catalog + " schreiben: " + e.what());
     }
+    writeDetails(options.catalog, root, state);
     return kExitOk;
 }
 

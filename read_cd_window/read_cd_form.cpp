@@ -15,19 +15,23 @@
 #include <QToolButton>
 #include <QTreeWidget>
 
+#include <chrono>
 #include <limits>
 #include <unordered_map>
 
 #include "catalogue/format.h"
 #include "catalogue/new_catalogue.h"
 #include "catalogue/replace_catalogue.h"
+#include "catalogue/scan_details.h"
 #include "catalogue/scanner.h"
 #include "platform/drives/disc_eject.h"
+#include "platform/drives/disc_identifiers.h"
 #include "platform/drives/drive_table.h"
 #include "platform/fs/case_path.h"
 #include "platform/fs/file_system.h"
 #include "platform/fs/posix_folder_enumerator.h"
 #include "platform/text/ascii_case.h"
+#include "platform/text/size_text.h"
 #include "platform/ui/application.h"
 #include "platform/ui/dialogs.h"
 #include "platform/ui/event_pump.h"
@@ -143,6 +147,18 @@ public:
 
     void processPendingEvents() override { m_pump.processPendingEvents(); }
 
+    // Bytes done, rate and time left, at most ten times a second; the last report always.
+    void checksumProgress(std::uint64_t done, std::uint64_t total) override {
+        const auto now = std::chrono::steady_clock::now();
+        if (done == 0)
+            m_checksumStart = now;
+        else if (done < total && now - m_lastProgress < std::chrono::milliseconds(100))
+            return;
+        m_lastProgress = now;
+        const double seconds = std::chrono::duration<double>(now - m_checksumStart).count();
+        setStatusLine(ChecksumProgressText(done, total, seconds));
+    }
+
     void showError(const std::string& message) override {
         flushStatus();
         if (Application* app = Application::instance()) {
@@ -182,6 +198,8 @@ private:
 
     TArchiveCD& m_window;
     EventPump m_pump;
+    std::chrono::steady_clock::time_point m_checksumStart{};
+    std::chrono::steady_clock::time_point m_lastProgress{};
     TreeNode m_lastHandle = kNoNode;
     std::unordered_map<TreeNode, QTreeWidgetItem*> m_items;
     std::unordered_map<QTreeWidgetItem*, TreeNode> m_handles;
@@ -287,6 +305,16 @@ void TArchiveCD::buildControls() {
     zip.addPixmap(picture("glyph_zip_disabled.png"), QIcon::Disabled);
     SpeedButton1->setIcon(zip);
     SpeedButton1->setIconSize(QSize(32, 32));
+    // Below the drive list (the ZIP panel has no room left) and, like the ZIP switch, a switch
+    // that takes no focus, so the window's Tab order stays as it is; it follows the ZIP panel's
+    // enabled state.
+    m_checksumBox = new QCheckBox(QStringLiteral("Prüfsummen berechnen"), Panel4);
+    m_checksumBox->setObjectName(QStringLiteral("ChecksumBox"));
+    m_checksumBox->setGeometry(301, 40, 209, 16);
+    m_checksumBox->setFocusPolicy(Qt::NoFocus);
+    setHint(m_checksumBox,
+            QStringLiteral("Jede Datei einmal lesen und ihre SHA-256-Prüfsumme mit speichern"));
+    Panel3->installEventFilter(this);
 
     // The row's two switches, below the description and below the ZIP text.
     CheckBox1 = new QCheckBox(QStringLiteral("Nächste CD nach dem Speichern"), Panel5);
@@ -328,6 +356,9 @@ void TArchiveCD::buildControls() {
         if (const std::optional<Drive> drive = selectedDrive()) {
             m_row.waitOn(*drive);
         }
+    });
+    connect(m_checksumBox, &QCheckBox::clicked, this, [this](bool on) {
+        Application::runHandler([this, on] { storeSwitch(m_checksumBox, kChecksumsOption, on); });
     });
     connect(TreeView1, &QTreeWidget::itemExpanded, this,
             [this](QTreeWidgetItem* node) { TreeView1Expanding(node); });
@@ -377,7 +408,7 @@ void TArchiveCD::clearTree() {
 }
 
 void TArchiveCD::FormCreate() {
-    m_state.lines.clear();
+    m_state.clearLines();
     m_imageList1 = {keyedOut(picture("cd_drive.png"), QColor(255, 0, 0))};
     QPixmap face(32, 28);
     face.fill(palette().color(QPalette::Button));
@@ -407,6 +438,7 @@ void TArchiveCD::CDOnly() {
         const ArchiveRegister archive(settingsFilePath());
         CheckBox1->setChecked(archive.ReadOptionEnabled(kNextDiscOption));
         CheckBox2->setChecked(archive.ReadOptionEnabled(kAutoReadOption));
+        m_checksumBox->setChecked(archive.ReadOptionEnabled(kChecksumsOption));
     }
     if (m_reread) {
         const auto [entry, drive] = *m_reread;
@@ -588,7 +620,7 @@ void TArchiveCD::waitForNextDisc(const Drive& drive, bool saved, const QString& 
 void TArchiveCD::backToReadMode() {
     m_state.foundFiles = 0;
     clearTree();
-    m_state.lines.clear();
+    m_state.clearLines();
     setReadButtonLook(ReadButtonLook::Retry);
     BitBtn1->setText(kReadCaption);
     setHint(BitBtn1, kReadHint);
@@ -676,9 +708,17 @@ void TArchiveCD::scanDisc() {
     Edit1->setEnabled(false);
     m_state.currentNode = kNoNode;
     m_state.zipOption = SpeedButton1->isChecked();
+    m_state.checksumOption = m_checksumBox->isChecked();
     // The search window's options page keeps this switch in the register; read at every scan.
     m_state.archivesOption = ArchiveRegister(settingsFilePath()).ReadOtherArchivesEnabled();
 
+    m_scannedDisc = DiscRecord{};
+    if (!root.empty()) {
+        m_scannedDisc.label = found->label;
+        m_scannedDisc.uuid = found->uuid;
+        if (const std::string source = mountedSourceOf(root); !source.empty())
+            readDiscIdentifiers(source, m_scannedDisc);
+    }
     PosixFolderEnumerator folders;
     DriveScanner scanner(m_state, *m_host, folders);
     auto endOfScan = [this, &focused] {
@@ -698,7 +738,7 @@ void TArchiveCD::scanDisc() {
         // with nothing of it kept, as after a cancel: a partial list must never be saved.
         endOfScan();
         clearTree();
-        m_state.lines.clear();
+        m_state.clearLines();
         m_state.foundFiles = 0;
         setHint(this, QString());
         Panel3->setEnabled(true);
@@ -769,6 +809,7 @@ void TArchiveCD::saveCatalogue() {
         }
     }
     catalogue.write(m_state.lines);
+    saveDetails(fileName);
     archive.AddRegisterEntry(EntryAllocation::LowestFree, description, toUpperAscii(fileName),
                              m_scannedVolume);
     finishSave();
@@ -781,10 +822,24 @@ void TArchiveCD::saveInPlace() {
         throw RegisterError("'" + entry.NumberText + "' ist kein gültiger Integerwert");
     }
     // The registered path is upper-cased: the file is the one it names in any letter case.
-    replaceCatalogueFile(resolvePathCase(entry.CatalogPath), m_state.lines);
+    const std::string native = resolvePathCase(entry.CatalogPath);
+    replaceCatalogueFile(native, m_state.lines);
+    saveDetails(native);
     ArchiveRegister(settingsFilePath())
         .WriteRegisterEntry(*number, entry.Description, entry.CatalogPath, m_scannedVolume);
     finishSave();
+}
+
+void TArchiveCD::saveDetails(const std::string& catalogueNativePath) {
+    // The catalogue is whole and usable without its details, so a failure to write them is
+    // said but does not stop the save.
+    if (const int error = WriteScanDetails(catalogueNativePath, m_state, m_scannedDisc)) {
+        if (Application* app = Application::instance()) {
+            app->showErrorBox(QStringLiteral("Die Details zu ") + displayText(catalogueNativePath) +
+                              QStringLiteral(" konnten nicht gespeichert werden: ") +
+                              displayText(SystemErrorText(error)));
+        }
+    }
 }
 
 void TArchiveCD::finishSave() {
@@ -802,7 +857,7 @@ void TArchiveCD::BitBtn2Click() {
     if (m_state.running) {
         m_state.running = false;
         clearTree();
-        m_state.lines.clear();
+        m_state.clearLines();
         m_state.foundFiles = 0;
         Panel3->setEnabled(true);
         m_row.end();  // also ends a row of discs
@@ -820,7 +875,7 @@ void TArchiveCD::FormClose() {
     }
     m_state.foundFiles = 0;
     clearTree();
-    m_state.lines.clear();
+    m_state.clearLines();
     setReadButtonLook(ReadButtonLook::Retry);
     BitBtn1->setText(kReadCaption);
     DriveComboBox1->setEnabled(true);
@@ -848,6 +903,14 @@ void TArchiveCD::FormResize() {
     Panel3->move(w1 - 322, Panel3->y());
     TreeView1->resize(w1 - 337, h1 - 15);
     DriveComboBox1->move((w4 - kDesignWidth) / 2 + 301, DriveComboBox1->y());
+    m_checksumBox->move(DriveComboBox1->x(), m_checksumBox->y());
+}
+
+bool TArchiveCD::eventFilter(QObject* watched, QEvent* event) {
+    if (watched == Panel3 && event->type() == QEvent::EnabledChange) {
+        m_checksumBox->setEnabled(Panel3->isEnabled());
+    }
+    return QDialog::eventFilter(watched, event);
 }
 
 void TArchiveCD::done(int result) {

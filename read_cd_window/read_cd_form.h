@@ -61,6 +61,7 @@ public:
     // The next opening reads the disc in `drive` again into `entry`: its catalogue is replaced
     // in place under the same number and description, which stays fixed in the window.
     void prepareReread(const RegisterEntry& entry, const Drive& drive);
+    QCheckBox* checksumBox() const { return m_checksumBox; }
 
     // Handlers, as the window's events run them.
     void FormCreate();
@@ -94,6 +95,9 @@ public:
     // "Nächste CD nach dem Speichern" and "Automatisch einlesen", stored in the register.
     QCheckBox* CheckBox1 = nullptr;
     QCheckBox* CheckBox2 = nullptr;
+    // "Prüfsummen berechnen": the scan reads every file once for its SHA-256; kept in the
+    // register ([Options] Checksums).
+    QCheckBox* m_checksumBox = nullptr;
 
 public slots:
     // Closes the window through the close handler; during a scan the close waits until the
@@ -104,6 +108,7 @@ protected:
     void showEvent(QShowEvent* event) override;
     void resizeEvent(QResizeEvent* event) override;
     void keyPressEvent(QKeyEvent* event) override;
+    bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
     class ScanHostAdapter;
@@ -117,6 +122,8 @@ private:
     void saveInPlace();
     void finishSave();
     void scanDisc();
+    // Writes the details of the scan beside the catalogue just written there.
+    void saveDetails(const std::string& catalogueNativePath);
     // The read of a disc that is in the register already: asks (or, in an automatic read,
     // passes it over); false when the disc is not to be read.
     bool readKnownDisc(const Drive& drive, const VolumeIdentity& volume);
@@ -146,6 +153,8 @@ private:
     std::optional<std::pair<RegisterEntry, Drive>> m_reread;
     bool m_rereadOnly = false;
     bool m_readByItself = false;  // the running scan started without a click
+    // Its identifiers, written with the catalogue's details.
+    DiscRecord m_scannedDisc;
     std::unique_ptr<ScanHostAdapter> m_host;
     ReadButtonLook m_look = ReadButtonLook::Own;
     bool m_closePending = false;

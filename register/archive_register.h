@@ -75,6 +75,8 @@ inline constexpr const char* kFolderNamesOption = "FolderNames";
 // The read-CD window's "Nächste CD nach dem Speichern" and "Automatisch einlesen".
 inline constexpr const char* kNextDiscOption = "NextDisc";
 inline constexpr const char* kAutoReadOption = "AutoRead";
+// The read-CD window's switch "Prüfsummen berechnen".
+inline constexpr const char* kChecksumsOption = "Checksums";
 
 class ArchiveRegister {
 public:

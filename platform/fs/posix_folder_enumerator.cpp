@@ -78,6 +78,7 @@ void PosixFolderEnumerator::enumerateFor(const std::string& nativePath, std::uin
     }
     const int dirFd = ::dirfd(dir.get());
     const bool wantReadOnly = (wanted & kAttrReadOnly) != 0;
+    const bool wantStamp = (wanted & kWantSizeAndTime) != 0;
 
     const std::size_t first = out.size();
     for (;;) {
@@ -99,9 +100,13 @@ void PosixFolderEnumerator::enumerateFor(const std::string& nativePath, std::uin
         // out unless the listing gave its type.
         std::uint32_t attributes = 0;
         struct stat st {};
-        if ((wantReadOnly || entry->d_type == DT_UNKNOWN) &&
+        bool stated = false;
+        // Folders need no size and time; every other entry does when they are wanted.
+        const bool stampWanted = wantStamp && entry->d_type != DT_DIR;
+        if ((wantReadOnly || stampWanted || entry->d_type == DT_UNKNOWN) &&
             ::fstatat(dirFd, name, &st, AT_SYMLINK_NOFOLLOW) == 0) {
             attributes = attributesOf(st.st_mode);
+            stated = true;
         } else if (entry->d_type == DT_DIR) {
             attributes = kAttrDirectory;
         } else if (entry->d_type == DT_REG) {
@@ -113,7 +118,12 @@ void PosixFolderEnumerator::enumerateFor(const std::string& nativePath, std::uin
             attributes |= kAttrHidden;
         if (!admitted(attributes, mask))
             continue;
-        out.push_back(DirEntry{std::string(name), attributes});
+        DirEntry& added = out.emplace_back(DirEntry{std::string(name), attributes});
+        if (stated && wantStamp && !S_ISDIR(st.st_mode)) {
+            added.size = static_cast<std::uint64_t>(st.st_size);
+            added.modifiedNs =
+                static_cast<std::int64_t>(st.st_mtim.tv_sec) * 1000000000 + st.st_mtim.tv_nsec;
+        }
     }
 
     std::sort(out.begin() + static_cast<std::ptrdiff_t>(first), out.end(),

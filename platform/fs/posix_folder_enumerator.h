@@ -14,8 +14,9 @@ class PosixFolderEnumerator : public FolderEnumerator {
 public:
     void enumerate(const std::string& nativePath, std::uint32_t mask,
                    std::vector<DirEntry>& out) override;
-    // Without read-only in `wanted`, entries whose type the listing gives are not looked up
-    // one by one: the flag is then never set.
+    // Without read-only or kWantSizeAndTime in `wanted`, entries whose type the listing gives
+    // are not looked up one by one: the flag is then never set, size and time stay unknown.
+    // With kWantSizeAndTime every entry but a folder is looked up (a link: the link's own).
     void enumerateFor(const std::string& nativePath, std::uint32_t mask, std::uint32_t wanted,
                       std::vector<DirEntry>& out) override;
 };

@@ -66,7 +66,7 @@ public:
             cancelled = true;
             m_state.running = false;
             if (!m_keepOnCancel) {
-                m_state.lines.clear();
+                m_state.clearLines();
                 m_state.foundFiles = 0;
                 nodes.clear();
             }
