@@ -33,6 +33,11 @@ int main(int argc, char** argv) {
     archiveCD.setReloadFlagSetter([&searchForm] { searchForm.setReloadFlag(); });
     archiveCD.setMainHintHandler([&searchForm] { searchForm.DisplayHint(); });
     searchForm.setReadCdLauncher([&archiveCD] { archiveCD.exec(); });
+    searchForm.setRereadLauncher(
+        [&archiveCD](const korvanex::RegisterEntry& entry, const korvanex::Drive& drive) {
+            archiveCD.prepareReread(entry, drive);
+            archiveCD.exec();
+        });
     // Mounts and media changes reach the drive list as device-change messages.
     korvanex::MediaWatcher mediaWatcher(
         [&app](unsigned message, std::uintptr_t wParam) { app.dispatchMessage(message, wParam); });

@@ -3,6 +3,8 @@
 #include "korvanex_version.h"
 
 #include "catalogue/catalogue_list_search.h"
+#include "catalogue/entry_marks.h"
+#include "platform/drives/drive_table.h"
 #include "platform/fs/case_path.h"
 #include "platform/fs/data_folder.h"
 #include "platform/fs/file_system.h"
@@ -17,6 +19,7 @@
 #include "search_window/about_box.h"
 #include "search_window/catalogue_browser.h"
 #include "search_window/dialog_sounds.h"
+#include "search_window/insert_disc_box.h"
 #include "search_window/options_menu.h"
 #include "search_window/result_actions.h"
 #include "search_window/result_model.h"
@@ -380,6 +383,12 @@ void TSearchForm::createMenus() {
     AlleEintrgeabwhlen2 =
         action(Archive1, "AlleEintrgeabwhlen2", QStringLiteral("Alle Einträge &abwählen"),
                &TSearchForm::AlleEintrgeabwhlen2Click);
+    EintraegeMarkieren1 =
+        action(Archive1, "EintraegeMarkieren1", QStringLiteral("&Einträge markieren..."),
+               &TSearchForm::EintraegeMarkieren1Click);
+    MarkierungUmkehren1 =
+        action(Archive1, "MarkierungUmkehren1", QStringLiteral("Markierung um&kehren"),
+               &TSearchForm::MarkierungUmkehren1Click);
     Archive1->addSeparator();
     MarkierteEintrgelschen1 = action(Archive1, "MarkierteEintrgelschen1",
                                      QStringLiteral("Markierte Einträge &löschen..."),
@@ -414,6 +423,8 @@ void TSearchForm::createMenus() {
     PopupMenu1->addSeparator();
     KatalogAnzeigen1 = action(PopupMenu1, "KatalogAnzeigen1", QStringLiteral("Katalog anzeigen..."),
                               &TSearchForm::KatalogAnzeigen1Click);
+    NeuEinlesen1 = action(PopupMenu1, "NeuEinlesen1", QStringLiteral("Neu einlesen..."),
+                          &TSearchForm::NeuEinlesen1Click);
 }
 
 // ---- window events ----
@@ -457,6 +468,14 @@ bool TSearchForm::eventFilter(QObject* watched, QEvent* e) {
         case QEvent::KeyPress: {
             auto* widget = qobject_cast<QWidget*>(watched);
             if (widget && widget->window() == this) {
+                auto* key = static_cast<QKeyEvent*>(e);
+                // Letters typed into the catalogue list look for an entry; the list's own
+                // search would toggle marks on its way.
+                if (watched == ListBox1 && !key->text().isEmpty() && key->text().at(0).isPrint() &&
+                    !(key->modifiers() & (Qt::ControlModifier | Qt::AltModifier))) {
+                    Application::runHandler([&] { typeAhead(key->text()); });
+                    return true;
+                }
                 bool swallowed = false;
                 Application::runHandler([&] { swallowed = handleKey(static_cast<QKeyEvent*>(e)); });
                 if (swallowed)
@@ -677,15 +696,21 @@ void TSearchForm::PopupMenu1Popup() {
     loeschen1->setEnabled(marked >= 1);
     Eintragumbenennen1->setEnabled(marked == 1);
     KatalogAnzeigen1->setEnabled(ListBox1->count() > 0);
+    NeuEinlesen1->setEnabled(ListBox1->count() > 0);
     AlleEintrgemarkieren1->setEnabled(true);
     AlleEintrgeabwhlen1->setEnabled(true);
 }
 
-void TSearchForm::KatalogAnzeigen1Click() {
+int TSearchForm::popupItem() {
     const int item =
         m_popupItem >= 0 && m_popupItem < ListBox1->count() ? m_popupItem : ListBox1->currentRow();
     m_popupItem = -1;
-    if (item < 0 || item >= ListBox1->count())
+    return item >= 0 && item < ListBox1->count() ? item : -1;
+}
+
+void TSearchForm::KatalogAnzeigen1Click() {
+    const int item = popupItem();
+    if (item < 0)
         return;
     const auto at = static_cast<std::size_t>(item);
     const std::string nativePath = resolvePathCase(m_catalogPaths[at]);
@@ -695,6 +720,82 @@ void TSearchForm::KatalogAnzeigen1Click() {
     // Beside the list it was opened from, not over it.
     browser->move(frameGeometry().topLeft() + QPoint(40, 60));
     browser->show();
+}
+
+void TSearchForm::NeuEinlesen1Click() {
+    const int item = popupItem();
+    if (item < 0 || !m_rereadLauncher)
+        return;
+    const auto at = static_cast<std::size_t>(item);
+    const RegisterEntry entry{m_descriptions[at], m_entryNumbers[at], m_catalogPaths[at],
+                              m_volumes[at]};
+    const DiscWanted wanted{entry.Volume.label, entry.Volume.uuid, entry.Description};
+    std::optional<Drive> drive = findDisc(driveTable().drives(), wanted);
+    if (!drive)
+        drive = InsertDiscBox(this, wanted).waitForDisc();
+    if (!drive)
+        return;
+    m_rereadLauncher(entry, *drive);
+    setReloadFlag();
+    FormActivate();
+}
+
+void TSearchForm::EintraegeMarkieren1Click() {
+    const std::optional<QString> pattern =
+        dialogs().inputBox(this, QStringLiteral("Einträge markieren"),
+                           QStringLiteral("Beschreibung (Muster) : "), QString());
+    if (!pattern)
+        return;
+    const std::vector<bool> marks =
+        descriptionsMatching(m_descriptions, userBytes(*pattern), m_options->matchOptions());
+    // Whole runs at once: a thousand single marks each merge into the selection.
+    QItemSelection selection;
+    const QAbstractItemModel* items = ListBox1->model();
+    for (std::size_t i = 0; i < marks.size();) {
+        std::size_t end = i;
+        while (end < marks.size() && marks[end] == marks[i])
+            ++end;
+        if (marks[i]) {
+            selection.select(items->index(static_cast<int>(i), 0),
+                             items->index(static_cast<int>(end) - 1, 0));
+        }
+        i = end;
+    }
+    m_markingByProgram = true;
+    ListBox1->selectionModel()->select(selection, QItemSelectionModel::ClearAndSelect);
+    m_markingByProgram = false;
+    const int marked = markedCount();
+    setSearchButtonEnabled(marked > 0);
+    StatusPanel1->setText(QString::number(marked) + QStringLiteral(" von ") +
+                          QString::number(ListBox1->count()) +
+                          QStringLiteral(" Einträgen markiert"));
+}
+
+void TSearchForm::MarkierungUmkehren1Click() {
+    const int count = ListBox1->count();
+    if (count > 0) {
+        const QAbstractItemModel* items = ListBox1->model();
+        m_markingByProgram = true;
+        ListBox1->selectionModel()->select(
+            QItemSelection(items->index(0, 0), items->index(count - 1, 0)),
+            QItemSelectionModel::Toggle);
+        m_markingByProgram = false;
+    }
+    setSearchButtonEnabled(markedCount() > 0);
+}
+
+void TSearchForm::typeAhead(const QString& text) {
+    const auto now = std::chrono::steady_clock::now();
+    if (now - m_lastTyped > std::chrono::milliseconds(QApplication::keyboardInputInterval()))
+        m_typed.clear();
+    m_lastTyped = now;
+    m_typed += text;
+    const std::optional<std::size_t> found = firstBeginningWith(m_descriptions, userBytes(m_typed));
+    if (!found)
+        return;
+    const QModelIndex index = ListBox1->model()->index(static_cast<int>(*found), 0);
+    ListBox1->selectionModel()->setCurrentIndex(index, QItemSelectionModel::NoUpdate);
+    ListBox1->scrollTo(index);
 }
 
 void TSearchForm::Archive1Click() {

@@ -61,6 +61,11 @@ public:
     void setReadCdLauncher(std::function<void()> launcher) {
         m_readCdLauncher = std::move(launcher);
     }
+    // "Neu einlesen...": shows the read-CD window modally to read the disc in the drive again
+    // into the entry, and returns when it closed.
+    using RereadLauncher =
+        std::function<void(const korvanex::RegisterEntry& entry, const korvanex::Drive& drive)>;
+    void setRereadLauncher(RereadLauncher launcher) { m_rereadLauncher = std::move(launcher); }
     // The About box that "&Info" and the double click show (not owned).
     void setAboutForm(TAboutForm* about) { m_about = about; }
 
@@ -103,6 +108,17 @@ public:
     // "Katalog anzeigen...": the catalogue under the pointer (else the current one) as its
     // disc's folder tree in a window of its own.
     void KatalogAnzeigen1Click();
+    // "Neu einlesen...": the entry under the pointer (else the current one), its disc found as
+    // "Ordner öffnen" finds it (asked for while it is not in), read again in place.
+    void NeuEinlesen1Click();
+    // "Einträge markieren...": marks exactly the entries whose description matches a typed
+    // pattern, by the search's rule and the options of the menu "Optionen".
+    void EintraegeMarkieren1Click();
+    // "Markierung umkehren": every mark the other way round.
+    void MarkierungUmkehren1Click();
+    // Typing in the catalogue list: the first entry beginning with what was typed (within the
+    // platform's keyboard interval) becomes the current one; marks stay as they are.
+    void typeAhead(const QString& text);
     void Archive1Click();  // the menu "&Archive" opens
     void SpeedButton1Click();
     void SpeedButton2Click();
@@ -159,6 +175,9 @@ public:
     QAction* loeschen1;
     QAction* Eintragumbenennen1;
     QAction* KatalogAnzeigen1;
+    QAction* NeuEinlesen1;
+    QAction* EintraegeMarkieren1;
+    QAction* MarkierungUmkehren1;
     // The menu "Optionen" and its switches.
     OptionsMenu* optionsMenu() const { return m_options; }
     // The result list's context menu and its commands.
@@ -194,6 +213,8 @@ private:
     void setMarked(int index, bool marked);
     void setAllMarked(bool marked);
     int markedCount() const;
+    // The list item the context menu was opened on, else the current one; -1 for none.
+    int popupItem();
     void setPanelHint(QWidget* panel, const QString& hint);
     void refreshHint();
     bool handleKey(QKeyEvent* key);
@@ -202,6 +223,9 @@ private:
     korvanex::TextEditorLauncher& m_editor;
     TAboutForm* m_about = nullptr;
     std::function<void()> m_readCdLauncher;
+    RereadLauncher m_rereadLauncher;
+    QString m_typed;  // what was typed into the catalogue list so far
+    std::chrono::steady_clock::time_point m_lastTyped{};
 
     korvanex::ImageList ImageList1;
     std::vector<std::string> m_descriptions;  // the register's bytes behind each list item
