@@ -425,6 +425,9 @@ void TSearchForm::createMenus() {
                               &TSearchForm::KatalogAnzeigen1Click);
     NeuEinlesen1 = action(PopupMenu1, "NeuEinlesen1", QStringLiteral("Neu einlesen..."),
                           &TSearchForm::NeuEinlesen1Click);
+    // Before "Katalog anzeigen...", which stays the menu's last item.
+    PopupMenu1->removeAction(NeuEinlesen1);
+    PopupMenu1->insertAction(KatalogAnzeigen1, NeuEinlesen1);
 }
 
 // ---- window events ----
