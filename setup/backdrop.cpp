@@ -141,6 +141,14 @@ void TForm1::paintEvent(QPaintEvent*) {
     FormPaint();
 }
 
+void TForm1::resizeEvent(QResizeEvent* event) {
+    QWidget::resizeEvent(event);
+    if (BackBitmap) {
+        paintGradient(*BackBitmap, width(), height());
+        update();
+    }
+}
+
 void TForm1::closeEvent(QCloseEvent* event) {
     // The window is disabled: a close request from outside (the window manager's close box)
     // is not the user's to make; only the wizard closes it.

@@ -50,6 +50,9 @@ public slots:
 
 protected:
     void paintEvent(QPaintEvent* event) override;
+    // The gradient follows the client area the window really has: a window manager takes
+    // its title bar and frame from the screen's height only after the window is shown.
+    void resizeEvent(QResizeEvent* event) override;
     void closeEvent(QCloseEvent* event) override;
 
 private:
