@@ -4,12 +4,15 @@
 #include "catalogue/archive_lister.h"
 #include "platform/drives/media_watcher.h"
 #include "platform/ui/application.h"
+#include "platform/ui/file_manager.h"
 #include "platform/ui/sound.h"
 #include "platform/ui/text_editor.h"
 #include "read_cd_window/read_cd_form.h"
+#include "register/settings_location.h"
 #include "search_window/about_box.h"
 #include "search_window/dialog_sounds.h"
 #include "search_window/search_form.h"
+#include "search_window/start_request.h"
 
 #include <QIcon>
 
@@ -20,6 +23,21 @@ int main(int argc, char** argv) {
     // Lets the desktop match the windows to the menu entry.
     app.setDesktopFileName(QStringLiteral("org.korvanex.Korvanex"));
 
+    const korvanex::StartRequest request = korvanex::parseStartRequest(argc, argv);
+    if (request.mode == korvanex::StartRequest::Mode::OpenFolder) {
+        // A hit of the desktop search: the box that asks for the disc is the only window, and
+        // the program ends once the file manager has taken the folder.
+        korvanex::MediaWatcher mediaWatcher([&app](unsigned message, std::uintptr_t wParam) {
+            app.dispatchMessage(message, wParam);
+        });
+        mediaWatcher.start();
+        korvanex::DesktopFileManager waiting(/*waitForAnswer=*/true);
+        korvanex::setFileManager(&waiting);
+        const int status = korvanex::openFolderOnRequest(korvanex::settingsFilePath(), request);
+        korvanex::setFileManager(nullptr);
+        return status;
+    }
+
     korvanex::QtSoundPlayer player({QStringLiteral(":/search_window/sndOPEN.wav"),
                                     QStringLiteral(":/search_window/sndSTOP.wav"),
                                     QStringLiteral(":/search_window/sndABOUT.wav")});
@@ -27,6 +45,7 @@ int main(int argc, char** argv) {
     korvanex::DesktopTextEditor editor;
 
     TSearchForm searchForm(sounds, editor);
+    korvanex::applySearchText(searchForm, request);
     searchForm.show();
     searchForm.activateWindow();
     korvanex::TArchiveCD archiveCD(&searchForm);

@@ -60,6 +60,16 @@ std::string userDataFolder() {
     return joined(base, "Korvanex");
 }
 
+std::string cacheFolder() {
+    const char* xdg = std::getenv("XDG_CACHE_HOME");
+    const std::string base =
+        xdg != nullptr && xdg[0] == '/' ? std::string(xdg) : joined(homeFolder(), ".cache");
+    const std::string folder = joined(base, "Korvanex");
+    if (!isFolder(folder))
+        createFolderChain(folder);
+    return folder;
+}
+
 std::string dataFolder() {
     const std::string program = programFolder();
     if (::access(program.c_str(), W_OK | X_OK) == 0)

@@ -20,6 +20,12 @@ std::string dataFolder();
 // creates anything.
 std::string userDataFolder();
 
+// The per-user folder for files that can be made again from others (the search index):
+// $XDG_CACHE_HOME/Korvanex, or $HOME/.cache/Korvanex when XDG_CACHE_HOME is unset, empty or
+// not an absolute path. Created with its missing parents (mode 0700) when missing; when that
+// fails, the first write into it reports the failure.
+std::string cacheFolder();
+
 // The notes file hinweise.txt, found without regard to letter case: in the program folder,
 // else in the installation's data folder beside the program (../share/korvanex from the
 // program's bin folder), else in /usr/share/korvanex. When none exists, the program folder's

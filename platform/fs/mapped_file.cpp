@@ -28,6 +28,8 @@ bool fileStamp(const std::string& path, FileStamp& stamp) {
     }
     stamp.size = static_cast<std::uint64_t>(st.st_size);
     stamp.modifiedNs = nanosOf(st.st_mtim);
+    stamp.device = static_cast<std::uint64_t>(st.st_dev);
+    stamp.inode = static_cast<std::uint64_t>(st.st_ino);
     return true;
 }
 
@@ -70,6 +72,8 @@ bool MappedFile::open(const std::string& path, FileStamp* stamp) {
     if (stamp) {
         stamp->size = static_cast<std::uint64_t>(st.st_size);
         stamp->modifiedNs = nanosOf(st.st_mtim);
+        stamp->device = static_cast<std::uint64_t>(st.st_dev);
+        stamp->inode = static_cast<std::uint64_t>(st.st_ino);
     }
     const auto size = static_cast<std::size_t>(st.st_size);
     if (size > 0) {

@@ -7,10 +7,14 @@
 
 namespace korvanex {
 
-// Size and modification time of a file, as the file system reports them.
+// Size and modification time of a file, as the file system reports them, and which file it is
+// (device and inode), so that a file replaced by another of the same size and time is told.
 struct FileStamp {
     std::uint64_t size = 0;
     std::int64_t modifiedNs = 0;  // nanoseconds since 1970-01-01 UTC
+    std::uint64_t device = 0;
+    std::uint64_t inode = 0;
+    bool operator==(const FileStamp&) const = default;
 };
 
 // The stamp of the regular file at `path` (symbolic links followed). Returns false, errno set,

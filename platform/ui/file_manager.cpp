@@ -46,6 +46,11 @@ void DesktopFileManager::showItem(const std::string& item) {
         QStringLiteral("/org/freedesktop/FileManager1"),
         QStringLiteral("org.freedesktop.FileManager1"), QStringLiteral("ShowItems"));
     call << QStringList{QString::fromLatin1(fileUri(item))} << QString();
+    if (m_waitForAnswer) {
+        if (bus.call(call, QDBus::Block, /*timeout=*/15000).type() != QDBusMessage::ReplyMessage)
+            openWithDesktop(folder);
+        return;
+    }
     // Asynchronous: a file manager that is started for the call may take a while, and the
     // window must not freeze meanwhile. Without an answer the folder opens the plain way.
     auto* watcher = new QDBusPendingCallWatcher(bus.asyncCall(call, /*timeout=*/15000));

@@ -20,8 +20,15 @@ public:
 // handler for folders (QDesktopServices), without the item selected.
 class DesktopFileManager : public FileManager {
 public:
+    // waitForAnswer: showItem waits (up to 15 s) until the file manager has taken the call, for
+    // a program that ends right after it; otherwise it returns at once.
+    explicit DesktopFileManager(bool waitForAnswer = false) : m_waitForAnswer(waitForAnswer) {}
+
     void showItem(const std::string& item) override;
     void openFolder(const std::string& folder) override;
+
+private:
+    bool m_waitForAnswer;
 };
 
 // A file URI for a native path: "file://" and the path's bytes, percent-encoded except for the

@@ -154,6 +154,33 @@ TEST_F(PackageTest, HoldsProgramsNotesMenuEntryIconsMetadataAndManualPages) {
     }
 }
 
+// The desktop search: the service where its D-Bus service file says, and both desktops'
+// registrations naming that bus name and object.
+TEST_F(PackageTest, HoldsTheDesktopSearchServiceAndItsRegistrations) {
+    const std::string root = unpack();
+    const std::string share = root + "/usr/share";
+    EXPECT_EQ(::access((root + "/usr/bin/korvanex-search-provider").c_str(), X_OK), 0);
+    EXPECT_TRUE(fs::exists(share + "/man/man1/korvanex-search-provider.1.gz"));
+    EXPECT_EQ(readFile(share + "/dbus-1/services/org.korvanex.Korvanex.SearchProvider.service"),
+              "[D-BUS Service]\nName=org.korvanex.Korvanex.SearchProvider\n"
+              "Exec=/usr/bin/korvanex-search-provider\n");
+    const std::string provider =
+        readFile(share + "/gnome-shell/search-providers/org.korvanex.Korvanex.search-provider.ini");
+    for (const char* line :
+         {"[Shell Search Provider]\n", "\nDesktopId=org.korvanex.Korvanex.desktop\n",
+          "\nBusName=org.korvanex.Korvanex.SearchProvider\n",
+          "\nObjectPath=/org/korvanex/Korvanex/SearchProvider\n", "\nVersion=2\n"})
+        EXPECT_NE(provider.find(line), std::string::npos) << line;
+    for (const char* folder : {"/krunner/dbusplugins/", "/kservices5/krunner/dbusplugins/"}) {
+        const std::string plugin = readFile(share + folder + "korvanex.desktop");
+        for (const char* line :
+             {"\nX-Plasma-API=DBus\n",
+              "\nX-Plasma-DBusRunner-Service=org.korvanex.Korvanex.SearchProvider\n",
+              "\nX-Plasma-DBusRunner-Path=/org/korvanex/Korvanex/SearchProvider\n"})
+            EXPECT_NE(plugin.find(line), std::string::npos) << folder << line;
+    }
+}
+
 // The program folder of an installed package is not the user's: the register lives in the
 // home folder, and the installation stays as it was.
 TEST_F(PackageTest, UnpackedCliReadsAndSearchesThroughPerUserRegister) {
