@@ -72,7 +72,7 @@ void ShellSearchAdaptor::ActivateResult(const QString& identifier, const QString
 
 void ShellSearchAdaptor::LaunchSearch(const QStringList& terms, uint timestamp) {
     Q_UNUSED(timestamp);
-    m_service->openSearch(terms.join(QLatin1Char(' ')));
+    m_service->openSearch(windowPattern(terms));
 }
 
 KRunnerAdaptor::KRunnerAdaptor(SearchProviderService* service)

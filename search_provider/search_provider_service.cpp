@@ -1,5 +1,7 @@
 #include "search_provider/search_provider_service.h"
 
+#include <QRegularExpression>
+
 #include "platform/fs/start_program.h"
 #include "platform/text/display_text.h"
 
@@ -7,6 +9,18 @@ namespace korvanex {
 
 QString desktopText(const std::string& bytes) {
     return QString::fromStdString(displayUtf8(bytes));
+}
+
+QString windowPattern(const QStringList& terms) {
+    QStringList words;
+    for (const QString& term : terms)
+        words << term.split(QRegularExpression(QStringLiteral("[ \\t]+")), Qt::SkipEmptyParts);
+    QString pattern = words.join(QLatin1Char('*'));
+    for (QChar& c : pattern) {
+        if (c >= QLatin1Char('A') && c <= QLatin1Char('Z'))
+            c = c.toLower();
+    }
+    return pattern;
 }
 
 SearchProviderService::SearchProviderService(OfflineSearch& search, std::string programPath,

@@ -30,6 +30,7 @@ public:
     // Everything a call does goes through these, which also keep the service alive.
     std::vector<OfflineSearch::Hit> find(const QStringList& terms);
     void openHit(const QString& identifier);
+    // The search window with `text` in the pattern box.
     void openSearch(const QString& text);
 
 signals:
@@ -46,5 +47,9 @@ private:
 
 // Text for the desktop from bytes of a catalogue or the register (the display rule).
 QString desktopText(const std::string& bytes);
+
+// The pattern for the search window that finds what the words found, in their order: the
+// words (split at blanks) joined by "*", ASCII letters in lower case as catalogues hold them.
+QString windowPattern(const QStringList& terms);
 
 }  // namespace korvanex

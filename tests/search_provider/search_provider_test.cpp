@@ -136,6 +136,7 @@ protected:
             }
             const int null = ::open("/dev/null", O_RDWR);
             ::dup2(null, 1);
+            ::dup2(null, 2);
             ::execlp("dbus-daemon", "dbus-daemon", ("--config-file=" + config).c_str(), "--nofork",
                      static_cast<char*>(nullptr));
             ::_exit(127);
@@ -301,13 +302,14 @@ TEST_F(SearchProviderTest, KRunnerMatchesWithSubtextAndActions) {
     ASSERT_EQ(actions.size(), 1);
     EXPECT_EQ(actions[0].text, QStringLiteral("In Korvanex suchen"));
 
-    // The action opens the search window with the hit's name; so does the shell's full search.
+    // The action opens the search window with the hit's name; the shell's full search opens
+    // it with a pattern that finds what the words found.
     call(kRunner, QStringLiteral("Run"), {matches[0].id, actions[0].id});
     call(kShell, QStringLiteral("LaunchSearch"),
-         {QStringList{QStringLiteral("alte"), QStringLiteral("readme")}, 0u});
+         {QStringList{QStringLiteral("Alte"), QStringLiteral("readme TXT")}, 0u});
     ASSERT_TRUE(waitUntil([&] { return launches().size() >= 2; }));
     EXPECT_EQ(launches(),
-              (std::vector<std::string>{"--search|readme.txt|", "--search|alte readme|"}));
+              (std::vector<std::string>{"--search|readme.txt|", "--search|alte*readme*txt|"}));
 }
 
 TEST_F(SearchProviderTest, RegisterAndCataloguesChangingBetweenCallsAreSeenAtOnce) {
