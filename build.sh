@@ -45,6 +45,10 @@ test)
     scripts/check_format.sh || status=1
     ctest --test-dir build-test --output-on-failure -j "$jobs" || status=$?
     scripts/skipped_tests.sh build-test
+    # The threaded search once more under ThreadSanitizer (the core layers only).
+    { configure build-tsan -DCMAKE_BUILD_TYPE=Debug -DKORVANEX_TSAN=ON &&
+        TSAN_OPTIONS=halt_on_error=1 ctest --test-dir build-tsan --output-on-failure -j "$jobs"; } ||
+        status=1
     # A short smoke run of every fuzz target, where clang is there to build them.
     if fuzz_available; then
         fuzz_build && fuzz/run.sh build-fuzz 2 || status=1
@@ -57,7 +61,7 @@ screenshots)
     scripts/screenshots.sh build/bin shots
     ;;
 bench)
-    scripts/deps.sh
+    scripts/deps.sh bench
     configure build-bench -DCMAKE_BUILD_TYPE=Release -DKORVANEX_BENCH=ON
     bench/compare.sh build-bench/bin
     ;;

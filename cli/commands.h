@@ -56,6 +56,7 @@ struct SearchOptions {
     bool csv = false;  // the hits as CSV with a caption row, as the search window saves them
     // Only the catalogues whose description matches this pattern are searched.
     std::optional<std::string> discs;
+    unsigned threads = 0;  // reading threads; 0: one per core
     std::string settings;  // register used when no catalogue is given
     std::string pattern;
     std::vector<std::string> catalogs;

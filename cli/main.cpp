@@ -26,8 +26,8 @@ constexpr const char* kUsage =
     "  korvanex-cli scan [--zip] [--archives] [--checksums] [--details-only] [--drive X:]\n"
     "                    ORDNER KATALOG\n"
     "  korvanex-cli info KATALOG\n"
-    "  korvanex-cli search [--no-zip] [--csv] [--discs MUSTER] [--settings INI] MUSTER\n"
-    "                      [KATALOG...]\n"
+    "  korvanex-cli search [--no-zip] [--csv] [--discs MUSTER] [--settings INI]\n"
+    "                      [--threads N] MUSTER [KATALOG...]\n"
     "  korvanex-cli match NAME MUSTER\n"
     "  korvanex-cli register [--settings INI] list\n"
     "                        | add [--volume PFAD] KATALOG [BESCHREIBUNG]\n"
@@ -45,7 +45,9 @@ constexpr const char* kUsage =
     "search   durchsucht die Kataloge (ohne Angabe alle Einträge des Registers) und gibt je\n"
     "         Treffer Name, Beschreibung und Ordner getrennt durch Tabulatoren aus; --csv\n"
     "         gibt sie als CSV-Datei (UTF-8, mit Spaltenüberschriften) für Tabellen aus;\n"
-    "         --discs durchsucht nur die Kataloge, deren Beschreibung auf MUSTER passt.\n"
+    "         --discs durchsucht nur die Kataloge, deren Beschreibung auf MUSTER passt;\n"
+    "         --threads liest mit N Threads (Vorgabe: einer je Prozessorkern), die\n"
+    "         Reihenfolge der Treffer bleibt dieselbe.\n"
     "match    prüft, ob NAME auf MUSTER passt (Rückgabewert 0) oder nicht (1).\n"
     "register zeigt und ändert das Archivregister (Vorgabe: CDArchiv.ini im Programmordner,\n"
     "         ist dieser schreibgeschützt in ~/.local/share/Korvanex bzw. "
@@ -69,6 +71,18 @@ struct ParsedArguments {
     std::map<std::string, std::string> values;
     std::vector<std::string> positional;
 };
+
+// The number of --threads: 1 to 1024.
+unsigned threadCount(const std::string& text) {
+    unsigned long value = 0;
+    const bool digits = !text.empty() && text.size() <= 4 &&
+                        text.find_first_not_of("0123456789") == std::string::npos;
+    if (digits)
+        value = std::stoul(text);
+    if (!digits || value < 1 || value > 1024)
+        throw UsageError("Ungültige Zahl von Threads: " + text + " (erwartet wird 1 bis 1024)");
+    return static_cast<unsigned>(value);
+}
 
 ParsedArguments parseArguments(int argc, char** argv, const std::set<std::string>& flags,
                                const std::set<std::string>& valued) {
@@ -154,14 +168,17 @@ int run(int argc, char** argv) {
         return runScan(options);
     }
     if (command == "search") {
-        const ParsedArguments parsed =
-            parseArguments(argc, argv, {"--no-zip", "--csv"}, {"--settings", "--discs"});
+        const ParsedArguments parsed = parseArguments(argc, argv, {"--no-zip", "--csv"},
+                                                      {"--settings", "--discs", "--threads"});
         requirePositional(parsed, 1, static_cast<std::size_t>(-1));
         SearchOptions options;
         options.zip = parsed.flags.count("--no-zip") == 0;
         options.csv = parsed.flags.count("--csv") > 0;
         if (const auto it = parsed.values.find("--discs"); it != parsed.values.end()) {
             options.discs = it->second;
+        }
+        if (const auto it = parsed.values.find("--threads"); it != parsed.values.end()) {
+            options.threads = threadCount(it->second);
         }
         options.pattern = parsed.positional[0];
         options.catalogs.assign(parsed.positional.begin() + 1, parsed.positional.end());

@@ -89,6 +89,7 @@ int runSearch(const SearchOptions& options) {
     PrintingSink sink(catalogues, options.csv ? &csv : nullptr);
     SearchControl control;
     control.stop = &interruptFlag();
+    control.threads = options.threads;
     SearchCatalogueList(catalogues, request, sink, control);
     // An interrupt may have cut a blocked write short; it is the failure to report then.
     const bool printed = std::fflush(stdout) == 0 && !std::ferror(stdout);

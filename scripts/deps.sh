@@ -1,5 +1,6 @@
 #!/usr/bin/env bash
-# Installs the Debian packages that building, running and testing Korvanex need.
+# Installs the Debian packages that building, running and testing Korvanex need (with the
+# argument "bench", also those of the benchmarks).
 # Quick and silent when everything is present already.
 set -euo pipefail
 
@@ -15,6 +16,10 @@ packages=(
   pulseaudio pulseaudio-utils
   dpkg-dev file appstream man-db
 )
+# `scripts/deps.sh bench` also installs the peer tools the benchmarks time against.
+if [ "${1:-}" = bench ]; then
+  packages+=(ripgrep)
+fi
 
 missing=()
 for p in "${packages[@]}"; do

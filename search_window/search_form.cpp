@@ -977,6 +977,9 @@ void TSearchForm::BitBtn1Click() {
     SearchControl control;
     control.stop = &m_stopFlag;
     control.keepAlive = [this] { m_pump.processPendingEvents(); };
+    // Reader threads, one per core; this handler delivers their rows in order and keeps the
+    // window alive until the last.
+    control.threads = 0;
     SearchCatalogueList(catalogues, request, sink, control);
 
     Timer1->stop();

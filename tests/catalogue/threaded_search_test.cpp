@@ -1,0 +1,151 @@
+// The search over a list with several reader threads against the same search with one: the
+// same calls in the same order (catalogue by catalogue, row by row, failures at their place),
+// and stops that end it at once. Also built alone under ThreadSanitizer.
+#include <gtest/gtest.h>
+#include <stdlib.h>
+
+#include <atomic>
+#include <filesystem>
+#include <fstream>
+#include <string>
+#include <vector>
+
+#include "catalogue/catalogue_list_search.h"
+#include "support/search_recorder.h"
+
+namespace korvanex {
+namespace {
+
+// A disc of `files` files in `folders` folders, one ZIP with members among them.
+std::string disc(const std::string& tag, int folders, int files) {
+    std::string bytes;
+    for (int f = 0; f < folders; ++f) {
+        bytes +=
+            "\x02"
+            "D:\\" +
+            tag + std::to_string(f) + "\\\r\n";
+        for (int i = 0; i < files; ++i)
+            bytes +=
+                "\x01"
+                "datei" +
+                std::to_string(i) + (i % 3 == 0 ? ".txt" : ".bin") + "\r\n";
+        if (f == 1)
+            bytes +=
+                "\x03"
+                "paket.zip\r\n\x04"
+                "innen.txt\r\n\x04"
+                "bild.bmp\r\n";
+    }
+    return bytes;
+}
+
+class ThreadedSearch : public ::testing::Test {
+protected:
+    void SetUp() override {
+        char folder[] = "/tmp/korvanex-threads-XXXXXX";
+        ASSERT_NE(mkdtemp(folder), nullptr);
+        m_folder = folder;
+        // Small, empty, large and middling catalogues, and two that cannot be read.
+        const std::vector<std::string> contents = {disc("a", 3, 10), "", disc("b", 40, 500),
+                                                   disc("c", 2, 1), disc("d", 20, 300)};
+        for (std::size_t i = 0; i < contents.size(); ++i) {
+            const std::string path = m_folder + "/cd" + std::to_string(i) + ".qmv";
+            std::ofstream(path, std::ios::binary) << contents[i];
+            m_good.push_back({path, "CD " + std::to_string(i)});
+        }
+        m_missing = {m_folder + "/fehlt.qmv", "Fehlt"};
+        m_folderEntry = {m_folder, "Ordner"};
+    }
+    void TearDown() override { std::filesystem::remove_all(m_folder); }
+
+    // The recorder's calls for `list`, read by `threads` readers.
+    testing::SearchRecorder run(const std::vector<ListedCatalogue>& list, unsigned threads,
+                                const std::string& pattern = "*.txt", std::size_t stopAtRow = 0) {
+        testing::SearchRecorder recorder;
+        recorder.stopAtRow = stopAtRow;
+        SearchControl control;
+        control.threads = threads;
+        SearchCatalogueList(list, {pattern}, recorder, control);
+        return recorder;
+    }
+
+    std::string m_folder;
+    std::vector<ListedCatalogue> m_good;
+    ListedCatalogue m_missing;
+    ListedCatalogue m_folderEntry;
+};
+
+TEST_F(ThreadedSearch, DeliversWhatOneThreadDeliversInItsOrder) {
+    const ListedCatalogue& a = m_good[0];
+    const ListedCatalogue& empty = m_good[1];
+    const ListedCatalogue& big = m_good[2];
+    const ListedCatalogue& tiny = m_good[3];
+    const ListedCatalogue& mid = m_good[4];
+    const struct {
+        const char* label;
+        std::vector<ListedCatalogue> list;
+    } cases[] = {
+        {"failing first", {m_missing, a, big, mid}},
+        {"failing between", {a, big, m_missing, tiny, m_folderEntry, mid}},
+        {"failing last", {big, mid, a, m_missing}},
+        {"only failing", {m_missing, m_folderEntry}},
+        {"empty catalogues", {empty, empty, tiny, empty}},
+        {"many", {big, a, m_missing, mid, big, tiny, empty, mid, a, big, m_missing, big}},
+        {"one", {mid}},
+        {"none", {}},
+    };
+    for (const auto& c : cases) {
+        for (const char* pattern : {"*.txt", "*", "innen"}) {
+            const testing::SearchRecorder one = run(c.list, 1, pattern);
+            for (unsigned threads : {2u, 3u, 8u}) {
+                const testing::SearchRecorder many = run(c.list, threads, pattern);
+                ASSERT_EQ(many.log, one.log) << c.label << ", " << pattern << ", " << threads;
+                ASSERT_EQ(many.offsets, one.offsets) << c.label << ", " << threads;
+                ASSERT_EQ(many.errors, one.errors) << c.label << ", " << threads;
+            }
+        }
+    }
+}
+
+// A row call that says stop ends the run there, in the middle of a catalogue or at its last
+// row, whatever the readers ahead found.
+TEST_F(ThreadedSearch, StopsAtTheRowThatSaysSo) {
+    const std::vector<ListedCatalogue> list = {m_good[0], m_missing, m_good[2], m_good[4],
+                                               m_good[2]};
+    const std::size_t total = run(list, 1).rows.size();
+    for (std::size_t at : {std::size_t{1}, std::size_t{5}, std::size_t{1000}, total}) {
+        const testing::SearchRecorder one = run(list, 1, "*.txt", at);
+        const testing::SearchRecorder many = run(list, 4, "*.txt", at);
+        ASSERT_EQ(one.rows.size(), at);
+        ASSERT_EQ(many.log, one.log) << "stop at row " << at;
+    }
+}
+
+// The stop flag, set from the liveness hook while a large catalogue is delivered, ends the run
+// within a few rows: what was delivered is the start of the full run, no later catalogue is
+// started.
+TEST_F(ThreadedSearch, StopFlagEndsTheRunInTheMiddleOfACatalogue) {
+    const std::vector<ListedCatalogue> list = {m_good[0], m_good[2], m_good[4], m_good[2]};
+    const std::vector<std::string> full = run(list, 1, "*").log;
+    for (unsigned threads : {1u, 4u}) {
+        testing::SearchRecorder recorder;
+        std::atomic<bool> stop{false};
+        int calls = 0;
+        SearchControl control;
+        control.threads = threads;
+        control.stop = &stop;
+        control.keepAlive = [&] {
+            if (++calls == 6)
+                stop = true;
+        };
+        const std::size_t started = SearchCatalogueList(list, {"*"}, recorder, control);
+        ASSERT_LT(recorder.log.size(), full.size() / 2) << threads;
+        ASSERT_GT(recorder.rows.size(), 0u) << threads;
+        EXPECT_LE(started, 2u) << threads;
+        for (std::size_t i = 0; i < recorder.log.size(); ++i)
+            ASSERT_EQ(recorder.log[i], full[i]) << threads;
+    }
+}
+
+}  // namespace
+}  // namespace korvanex
