@@ -34,6 +34,12 @@ void ResultModel::publishRows() {
     endInsertRows();
 }
 
+void ResultModel::publishSomeRows() {
+    const std::size_t waiting = m_rows.size() - static_cast<std::size_t>(m_published);
+    if (waiting > 0 && waiting >= static_cast<std::size_t>(m_published) / 4)
+        publishRows();
+}
+
 void ResultModel::clear() {
     beginResetModel();
     m_rows.clear();

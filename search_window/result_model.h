@@ -31,6 +31,11 @@ public:
     void addRow(std::uint32_t catalogue, std::string_view name, std::string_view folder);
     // Shows the views every row added since the last call, as one insertion.
     void publishRows();
+    // publishRows() while the list is filling: only once the rows waiting are at least a
+    // quarter of those shown. A view's cost of an insertion grows with the rows it shows (the
+    // table's row header lays out every row again), so the batches grow with the list and
+    // each row costs the same however many there are.
+    void publishSomeRows();
     // Drops every row, published or not, and gives their memory back; no work per row.
     void clear();
 

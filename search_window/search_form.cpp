@@ -127,7 +127,7 @@ TSearchForm::TSearchForm(DialogSounds& sounds, TextEditorLauncher& editor, QWidg
 
     if (Application* app = Application::instance())
         app->setHintHandler([this] { DisplayHint(); });
-    m_pump.setBeforeEvents([this] { flushRows(); });
+    m_pump.setBeforeEvents([this] { flushSomeRows(); });
     qApp->installEventFilter(this);
 
     applySizeLimits();
@@ -159,7 +159,7 @@ TSearchForm::~TSearchForm() {
 
 void TSearchForm::setEventInterval(std::chrono::microseconds interval) {
     m_pump = EventPump(interval);
-    m_pump.setBeforeEvents([this] { flushRows(); });
+    m_pump.setBeforeEvents([this] { flushSomeRows(); });
 }
 
 std::string TSearchForm::settingsFilePath() {
@@ -1019,6 +1019,11 @@ void TSearchForm::emptyResultList() {
 
 void TSearchForm::flushRows() {
     m_results->publishRows();
+    flushSomeRows();
+}
+
+void TSearchForm::flushSomeRows() {
+    m_results->publishSomeRows();
     if (m_statusPending) {
         m_statusPending = false;
         StatusPanel1->setText(m_pendingStatus);

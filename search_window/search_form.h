@@ -206,6 +206,9 @@ private:
     QHeaderView* newRowHeader();
     // Shows the rows and the status text that the run produced since the last events.
     void flushRows();
+    // flushRows() in batches that grow with the list (ResultModel::publishSomeRows), for the
+    // event passes of a run.
+    void flushSomeRows();
     // Status panel 1's text during a run: set when the events next run, not per catalogue.
     void setRunStatus(QString text);
     void setSearchButtonEnabled(bool on);
