@@ -70,7 +70,7 @@ int main(int argc, char** argv) {
         bytes += fs::file_size(entry.CatalogPath, error);
     }
     const auto start = std::chrono::steady_clock::now();
-    const std::string index = BuildNameIndex(paths, /*threads=*/4);
+    const std::string index = buildNameIndex(paths, /*threads=*/4);
     const auto built = std::chrono::steady_clock::now();
     replaceFileAtomically(g_index, index);
     const auto written = std::chrono::steady_clock::now();

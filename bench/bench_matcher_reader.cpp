@@ -51,7 +51,7 @@ void writeCatalogue(const std::string& path, long lineCount) {
     std::string buffer;
     long lines = 0;
     auto put = [&](char marker, const std::string& text) {
-        buffer += MakeLine(marker, text);
+        buffer += makeLine(marker, text);
         buffer += "\r\n";
         ++lines;
         if (buffer.size() > (1 << 20)) {
@@ -146,7 +146,7 @@ void searchCatalogue(benchmark::State& state, const std::string& pattern) {
     const long lines = 200000;
     for (auto _ : state) {
         CountingSink sink;
-        SearchCatalogue(path, SearchRequest{pattern, true}, sink);
+        searchCatalogue(path, SearchRequest{pattern, true}, sink);
         benchmark::DoNotOptimize(sink.rows);
     }
     state.SetItemsProcessed(state.iterations() * lines);
@@ -156,7 +156,7 @@ int runMode(const char* file) {
     const char* pattern = std::getenv("KORVANEX_SEARCH_PATTERN");
     CountingSink sink;
     const auto start = std::chrono::steady_clock::now();
-    SearchCatalogue(file, SearchRequest{pattern ? pattern : "*.txt", true}, sink);
+    searchCatalogue(file, SearchRequest{pattern ? pattern : "*.txt", true}, sink);
     const auto took = std::chrono::steady_clock::now() - start;
     std::printf("%ld\n", sink.rows);
     if (std::getenv("KORVANEX_SEARCH_TIME") != nullptr) {

@@ -40,7 +40,7 @@ std::size_t scanOnce(const std::string& root, bool zipOption) {
     state.zipOption = zipOption;
     NullHost host;
     PosixFolderEnumerator folders;
-    DriveScanner(state, host, folders).Scan("D:", root);
+    DriveScanner(state, host, folders).scan("D:", root);
     return state.lines.size();
 }
 

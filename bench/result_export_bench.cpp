@@ -25,7 +25,7 @@ struct Fixture {
         model.publishRows();
         view.setModel(&model);
     }
-    ResultModel model;
+    korvanex::ResultModel model;
     QTableView view;
     korvanex::ResultActions actions{&view, &model,
                                     [](std::uint32_t) { return korvanex::DiscWanted{}; }};

@@ -404,12 +404,12 @@ std::string memberName(archive* a, archive_entry* entry) {
 
 }  // namespace
 
-void PinLocalTimeZone() {
+void pinLocalTimeZone() {
     if (!std::getenv("TZ"))
         ::setenv("TZ", ":/etc/localtime", /*overwrite=*/0);
 }
 
-bool IsOtherArchiveName(std::string_view name) {
+bool isOtherArchiveName(std::string_view name) {
     const auto dot = name.rfind('.');
     if (dot != std::string_view::npos && name.substr(dot) == ".ZIP")
         return false;
@@ -420,7 +420,7 @@ bool IsOtherArchiveName(std::string_view name) {
     return false;
 }
 
-ZipWalkResult ListArchiveMembers(const std::string& displayPath, const std::string& nativePath,
+ZipWalkResult listArchiveMembers(const std::string& displayPath, const std::string& nativePath,
                                  ScanState& state, ScanHost& host, std::int32_t* membersListed,
                                  const ArchiveLimits& limits, std::int64_t* bytesDecoded) {
     std::int32_t listed = 0;
@@ -502,7 +502,7 @@ ZipWalkResult ListArchiveMembers(const std::string& displayPath, const std::stri
         // More members than the file can honestly hold: a header made to fill the memory.
         if (listed >= source.memberCap())
             return finish(ZipWalkResult::Failed);
-        state.lines.push_front(MakeLine(kMemberLine, toLowerAscii(memberName(a, entry))));
+        state.lines.push_front(makeLine(kMemberLine, toLowerAscii(memberName(a, entry))));
         state.addDetails(
             archive_entry_size_is_set(entry)
                 ? static_cast<std::uint64_t>(std::max<la_int64_t>(archive_entry_size(entry), 0))

@@ -40,9 +40,9 @@ struct ArchiveLimits {
 };
 
 // True when the file name ends, without regard to letter case, in one of the endings of the
-// archives listed through ListArchiveMembers: .7z .rar .cab .lzh .lha .tar .tar.gz .tgz
+// archives listed through listArchiveMembers: .7z .rar .cab .lzh .lha .tar .tar.gz .tgz
 // .tar.bz2 .tar.xz .zip. An extension of exactly ".ZIP" is the ZIP walk's and gives false.
-bool IsOtherArchiveName(std::string_view name);
+bool isOtherArchiveName(std::string_view name);
 
 // Lists the members of the 7z, RAR, CAB, LZH, TAR (also gzip, bzip2 or xz compressed) or ZIP
 // archive at nativePath, recognised by its content, the way ListZipMembers lists a ZIP: one
@@ -60,7 +60,7 @@ bool IsOtherArchiveName(std::string_view name);
 // archive that cannot be opened reports "Kann Datei <displayPath> nicht öffnen" through
 // host.showError and fails; a link or anything else that is no regular file fails silently.
 // `bytesDecoded`, when given, receives what the walk decoded of compressed streams.
-ZipWalkResult ListArchiveMembers(const std::string& displayPath, const std::string& nativePath,
+ZipWalkResult listArchiveMembers(const std::string& displayPath, const std::string& nativePath,
                                  ScanState& state, ScanHost& host,
                                  std::int32_t* membersListed = nullptr,
                                  const ArchiveLimits& limits = {},
@@ -70,6 +70,6 @@ ZipWalkResult ListArchiveMembers(const std::string& displayPath, const std::stri
 // mktime, and with TZ unset the C library looks at /etc/localtime again on every call, which
 // took half the time of listing such archives. Sets TZ to that same file when TZ is unset, so
 // the zone stays what it was. Call at program start, before any other thread runs.
-void PinLocalTimeZone();
+void pinLocalTimeZone();
 
 }  // namespace korvanex

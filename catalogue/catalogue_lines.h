@@ -14,7 +14,7 @@ namespace korvanex {
 // CR is passed over, and at most kMaxLineText bytes of a text are kept. `offset` is where the
 // line's marker byte stands.
 template <typename LineFunction>
-void ForEachCatalogueLine(std::string_view bytes, LineFunction&& line) {
+void forEachCatalogueLine(std::string_view bytes, LineFunction&& line) {
     if (const void* end = std::memchr(bytes.data(), 0x1a, bytes.size()))
         bytes =
             bytes.substr(0, static_cast<std::size_t>(static_cast<const char*>(end) - bytes.data()));

@@ -34,7 +34,7 @@ std::size_t searchOneByOne(const std::vector<ListedCatalogue>& catalogues,
         if (control.stopRequested())
             break;
         const CatalogueEnd end =
-            SearchCatalogue(nativePathOf(request, catalogues[i]), request, sink, i, control);
+            searchCatalogue(nativePathOf(request, catalogues[i]), request, sink, i, control);
         if (end.errorNumber != 0)
             sink.catalogueFailed(i, end.errorNumber);
         if (end.stopped)
@@ -189,7 +189,7 @@ void ParallelSearch::readCatalogues() {
         int errorNumber = 0;
         std::exception_ptr failure;
         try {
-            errorNumber = SearchCatalogue(nativePathOf(m_request, m_catalogues[index]), m_request,
+            errorNumber = searchCatalogue(nativePathOf(m_request, m_catalogues[index]), m_request,
                                           sink, index, m_readerControl)
                               .errorNumber;
             sink.handOver();
@@ -293,7 +293,7 @@ void ParallelSearch::stopReaders() {
 
 }  // namespace
 
-std::size_t SearchCatalogueList(std::vector<ListedCatalogue> catalogues,
+std::size_t searchCatalogueList(std::vector<ListedCatalogue> catalogues,
                                 const SearchRequest& request, SearchSink& sink,
                                 const SearchControl& control) {
     unsigned threads = control.threads;

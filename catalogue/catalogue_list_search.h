@@ -14,7 +14,7 @@ struct ListedCatalogue {
     std::string description;  // the catalogue column of its rows
 };
 
-// Searches every catalogue of the list with the catalogue reader (SearchCatalogue) and hands
+// Searches every catalogue of the list with the catalogue reader (searchCatalogue) and hands
 // the hits to the sink, each with the index of its catalogue in the list: catalogueStarted,
 // then its rows or catalogueFailed, catalogue by catalogue in the order of the list.
 //
@@ -24,7 +24,7 @@ struct ListedCatalogue {
 // started once it is set (also one set before the run: the caller clears its flag first).
 // Returns the number of catalogues started. Never throws for problems with a catalogue file;
 // what the sink throws passes through.
-std::size_t SearchCatalogueList(std::vector<ListedCatalogue> catalogues,
+std::size_t searchCatalogueList(std::vector<ListedCatalogue> catalogues,
                                 const SearchRequest& request, SearchSink& sink,
                                 const SearchControl& control = {});
 

@@ -42,7 +42,7 @@ CatalogueTree CatalogueTree::read(const std::string& catalogPath, const std::str
     SearchRequest request;
     request.pattern = "*";
     request.searchInZip = true;
-    if (SearchCatalogue(nativePath, request, sink).errorNumber != 0)
+    if (searchCatalogue(nativePath, request, sink).errorNumber != 0)
         throw CatalogueError("Konnte " + catalogPath + " nicht öffnen!");
     tree.finish();
     return tree;

@@ -16,7 +16,7 @@ constexpr std::size_t kPieceSize = std::size_t{1} << 20;
 
 }  // namespace
 
-void TakeChecksums(ScanState& state, ScanHost& host) {
+void takeChecksums(ScanState& state, ScanHost& host) {
     if (state.sources.size() != state.details.size())
         return;
     std::uint64_t total = 0;

@@ -12,6 +12,6 @@ namespace korvanex {
 // after every piece, each followed by processPendingEvents; a cleared running flag ends the
 // pass at once, touching nothing more. Needs state.sources in step with state.details (the
 // checksum option on during the walk); does nothing otherwise.
-void TakeChecksums(ScanState& state, ScanHost& host);
+void takeChecksums(ScanState& state, ScanHost& host);
 
 }  // namespace korvanex

@@ -7,11 +7,11 @@
 
 namespace korvanex {
 
-std::string DetailsPathFor(const std::string& catalogueNativePath) {
+std::string detailsPathFor(const std::string& catalogueNativePath) {
     return catalogueNativePath + ".details";
 }
 
-int BindCatalogue(const std::string& catalogueNativePath, CatalogueBinding& binding) {
+int bindCatalogue(const std::string& catalogueNativePath, CatalogueBinding& binding) {
     MappedFile catalogue;
     FileStamp stamp;
     if (!catalogue.open(catalogueNativePath, &stamp))
@@ -26,22 +26,22 @@ namespace {
 
 int replaceDetails(const std::string& catalogueNativePath, const DiscDetails& details,
                    const CatalogueBinding& binding) {
-    if (!replaceFileAtomically(DetailsPathFor(catalogueNativePath),
-                               EncodeDetails(details, binding)))
+    if (!replaceFileAtomically(detailsPathFor(catalogueNativePath),
+                               encodeDetails(details, binding)))
         return errno;
     return 0;
 }
 
 }  // namespace
 
-int WriteDetailsFile(const std::string& catalogueNativePath, const DiscDetails& details) {
+int writeDetailsFile(const std::string& catalogueNativePath, const DiscDetails& details) {
     CatalogueBinding binding;
-    if (const int error = BindCatalogue(catalogueNativePath, binding))
+    if (const int error = bindCatalogue(catalogueNativePath, binding))
         return error;
     return replaceDetails(catalogueNativePath, details, binding);
 }
 
-int RecordLastCheck(const std::string& catalogueNativePath, std::int64_t checkedAt,
+int recordLastCheck(const std::string& catalogueNativePath, std::int64_t checkedAt,
                     const std::string& outcome) {
     const CatalogueDetails loaded = CatalogueDetails::load(catalogueNativePath);
     if (loaded.state() == DetailsState::Missing)
@@ -54,8 +54,8 @@ int RecordLastCheck(const std::string& catalogueNativePath, std::int64_t checked
     return replaceDetails(catalogueNativePath, details, loaded.view().binding());
 }
 
-bool RemoveDetailsFile(const std::string& catalogueNativePath) {
-    const std::string path = DetailsPathFor(catalogueNativePath);
+bool removeDetailsFile(const std::string& catalogueNativePath) {
+    const std::string path = detailsPathFor(catalogueNativePath);
     if (removeFile(path))
         return true;
     return errno == ENOENT;
@@ -63,7 +63,7 @@ bool RemoveDetailsFile(const std::string& catalogueNativePath) {
 
 CatalogueDetails CatalogueDetails::load(const std::string& catalogueNativePath) {
     CatalogueDetails loaded;
-    if (!loaded.m_file.open(DetailsPathFor(catalogueNativePath))) {
+    if (!loaded.m_file.open(detailsPathFor(catalogueNativePath))) {
         loaded.m_state = errno == ENOENT ? DetailsState::Missing : DetailsState::Unreadable;
         return loaded;
     }
@@ -78,7 +78,7 @@ CatalogueDetails CatalogueDetails::load(const std::string& catalogueNativePath) 
     bool same = fileStamp(catalogueNativePath, stamp) && stamp.size == bound.size;
     if (same && stamp.modifiedNs != bound.modifiedNs) {
         CatalogueBinding now;
-        same = BindCatalogue(catalogueNativePath, now) == 0 && now.size == bound.size &&
+        same = bindCatalogue(catalogueNativePath, now) == 0 && now.size == bound.size &&
                now.sha256 == bound.sha256;
     }
     if (!same) {

@@ -11,27 +11,27 @@ namespace korvanex {
 // The details file of a catalogue lies beside it, named as the catalogue's file with
 // ".details" appended (MYDISC.qmv gives MYDISC.qmv.details). `catalogueNativePath` is the
 // catalogue's path as found on this system (its letter case resolved).
-std::string DetailsPathFor(const std::string& catalogueNativePath);
+std::string detailsPathFor(const std::string& catalogueNativePath);
 
 // The catalogue as it is now: its size, modification time and the SHA-256 of its bytes.
 // Returns 0, or the errno of the failure to read it.
-int BindCatalogue(const std::string& catalogueNativePath, CatalogueBinding& binding);
+int bindCatalogue(const std::string& catalogueNativePath, CatalogueBinding& binding);
 
 // Writes `details` as the details file of the catalogue, bound to the catalogue as it is now,
 // replacing an older details file atomically (it is the old or the new file at every moment).
 // Call it after the catalogue is complete. Returns 0, or the errno of the failure; the
 // catalogue is never touched.
-int WriteDetailsFile(const std::string& catalogueNativePath, const DiscDetails& details);
+int writeDetailsFile(const std::string& catalogueNativePath, const DiscDetails& details);
 
 // Records the date and outcome of the latest check in the details file, keeping everything
 // else and its binding. Returns 0, ENOENT when the catalogue has no details, ESTALE when they
 // are not valid for it (changed catalogue, damaged or later file), or the errno of the write.
-int RecordLastCheck(const std::string& catalogueNativePath, std::int64_t checkedAt,
+int recordLastCheck(const std::string& catalogueNativePath, std::int64_t checkedAt,
                     const std::string& outcome);
 
 // Removes the details file of the catalogue. Returns true when none is left (also when there
 // was none); false with errno set when it could not be removed.
-bool RemoveDetailsFile(const std::string& catalogueNativePath);
+bool removeDetailsFile(const std::string& catalogueNativePath);
 
 // The details of one catalogue, read and checked against the catalogue as it is now. A
 // catalogue whose size or time differs from the binding is hashed; when the hash differs too,

@@ -225,7 +225,7 @@ void appendField(std::string& out, std::string_view key, std::string_view value)
 
 }  // namespace
 
-std::string FormatUtcTime(std::int64_t seconds) {
+std::string formatUtcTime(std::int64_t seconds) {
     if (seconds < kFirstTime || seconds > kLastTime)
         return {};
     std::int64_t days = seconds / 86400;
@@ -259,12 +259,12 @@ std::string FormatUtcTime(std::int64_t seconds) {
     return std::string(text, 20);
 }
 
-std::string FormatLocalTime(std::int64_t seconds) {
+std::string formatLocalTime(std::int64_t seconds) {
     if (seconds < kFirstTime || seconds > kLastTime)
         return {};
     const auto time = static_cast<std::time_t>(seconds);
     std::tm parts{};
-    // The zone is read once at program start (PinLocalTimeZone); localtime's static result is
+    // The zone is read once at program start (pinLocalTimeZone); localtime's static result is
     // copied at once.
     const std::tm* local = std::localtime(&time);
     if (!local)
@@ -280,7 +280,7 @@ std::string FormatLocalTime(std::int64_t seconds) {
     return out;
 }
 
-bool ParseUtcTime(std::string_view text, std::int64_t& seconds) {
+bool parseUtcTime(std::string_view text, std::int64_t& seconds) {
     if (text.size() != 20 || text[4] != '-' || text[7] != '-' || text[10] != 'T' ||
         text[13] != ':' || text[16] != ':' || text[19] != 'Z')
         return false;
@@ -307,7 +307,7 @@ bool ParseUtcTime(std::string_view text, std::int64_t& seconds) {
     return true;
 }
 
-std::string EncodeDiscRecord(const DiscRecord& disc) {
+std::string encodeDiscRecord(const DiscRecord& disc) {
     std::string out;
     for (const TextField& field : kTextFields) {
         if (!(disc.*field.member).empty())
@@ -319,9 +319,9 @@ std::string EncodeDiscRecord(const DiscRecord& disc) {
     }
     if (disc.mediumSize != 0)
         appendField(out, kMediumSize, std::to_string(disc.mediumSize));
-    if (const std::string scanned = FormatUtcTime(disc.scannedAt); !scanned.empty())
+    if (const std::string scanned = formatUtcTime(disc.scannedAt); !scanned.empty())
         appendField(out, kScanned, scanned);
-    if (const std::string checked = FormatUtcTime(disc.lastCheckAt); !checked.empty())
+    if (const std::string checked = formatUtcTime(disc.lastCheckAt); !checked.empty())
         appendField(out, kCheckDate, checked);
     for (const std::string& path : disc.unreadable)
         appendField(out, kUnreadable, path);
@@ -333,7 +333,7 @@ std::string EncodeDiscRecord(const DiscRecord& disc) {
     return out;
 }
 
-bool DecodeDiscRecord(std::string_view text, DiscRecord& disc) {
+bool decodeDiscRecord(std::string_view text, DiscRecord& disc) {
     disc = DiscRecord{};
     std::string value;
     while (!text.empty()) {
@@ -368,10 +368,10 @@ bool DecodeDiscRecord(std::string_view text, DiscRecord& disc) {
             if (!parseDecimal(value, disc.mediumSize))
                 return false;
         } else if (key == kScanned) {
-            if (!ParseUtcTime(value, disc.scannedAt))
+            if (!parseUtcTime(value, disc.scannedAt))
                 return false;
         } else if (key == kCheckDate) {
-            if (!ParseUtcTime(value, disc.lastCheckAt))
+            if (!parseUtcTime(value, disc.lastCheckAt))
                 return false;
         } else if (key == kUnreadable) {
             disc.unreadable.push_back(value);
@@ -382,8 +382,8 @@ bool DecodeDiscRecord(std::string_view text, DiscRecord& disc) {
     return true;
 }
 
-std::string EncodeDetails(const DiscDetails& details, const CatalogueBinding& binding) {
-    const std::string discText = EncodeDiscRecord(details.disc);
+std::string encodeDetails(const DiscDetails& details, const CatalogueBinding& binding) {
+    const std::string discText = encodeDiscRecord(details.disc);
     const std::size_t recordsAt = (kHeaderSize + discText.size() + 7) / 8 * 8;
     const std::size_t count = details.files.size();
 
@@ -449,7 +449,7 @@ DetailsState DetailsView::parse(std::string_view bytes) {
     }
 
     DiscRecord disc;
-    if (!DecodeDiscRecord(bytes.substr(kHeaderSize, textLength), disc))
+    if (!decodeDiscRecord(bytes.substr(kHeaderSize, textLength), disc))
         return DetailsState::Damaged;
 
     m_disc = std::move(disc);

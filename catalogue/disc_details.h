@@ -106,7 +106,7 @@ struct CatalogueBinding {
 // "\" escaped as \n, \r, \t, \\, \xHH). Each line record is 32 bytes: line offset, size, time,
 // flags (u32), reserved (u32, 0). With checksums taken, 32 digest bytes per record follow the
 // records. Nothing follows the last section.
-std::string EncodeDetails(const DiscDetails& details, const CatalogueBinding& binding);
+std::string encodeDetails(const DiscDetails& details, const CatalogueBinding& binding);
 
 // How a details file was taken.
 enum class DetailsState {
@@ -153,15 +153,15 @@ private:
 
 // The disc record as its text lines, and back; the parser takes what it can of a hostile text
 // and returns false when a line is not "key=value" or an escape is broken.
-std::string EncodeDiscRecord(const DiscRecord& disc);
-bool DecodeDiscRecord(std::string_view text, DiscRecord& disc);
+std::string encodeDiscRecord(const DiscRecord& disc);
+bool decodeDiscRecord(std::string_view text, DiscRecord& disc);
 
 // Times in ISO 8601: UTC as "2026-12-25T22:51:45Z"; unknown gives "".
-std::string FormatUtcTime(std::int64_t secondsSinceEpoch);
+std::string formatUtcTime(std::int64_t secondsSinceEpoch);
 // A time in ISO 8601 as local time with its offset from UTC: "2026-12-25T23:51:45+01:00";
 // unknown (or beyond the year 9999) gives "".
-std::string FormatLocalTime(std::int64_t secondsSinceEpoch);
-// Reads what FormatUtcTime writes; false for anything else.
-bool ParseUtcTime(std::string_view text, std::int64_t& secondsSinceEpoch);
+std::string formatLocalTime(std::int64_t secondsSinceEpoch);
+// Reads what formatUtcTime writes; false for anything else.
+bool parseUtcTime(std::string_view text, std::int64_t& secondsSinceEpoch);
 
 }  // namespace korvanex

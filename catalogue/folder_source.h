@@ -40,7 +40,7 @@ class FolderReadError : public CatalogueError {
 public:
     FolderReadError(int errorNumber, const std::string& nativePath)
         : CatalogueError("Der Ordner " + nativePath +
-                         " kann nicht gelesen werden: " + SystemErrorText(errorNumber)),
+                         " kann nicht gelesen werden: " + systemErrorText(errorNumber)),
           m_errorNumber(errorNumber),
           m_path(nativePath) {}
 

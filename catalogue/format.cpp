@@ -4,17 +4,13 @@
 
 namespace korvanex {
 
-std::string MakeLine(char marker, std::string_view text) {
+std::string makeLine(char marker, std::string_view text) {
     std::string line;
     line.reserve(text.size() + 1);
     line.push_back(marker);
     for (char c : text)
         line.push_back(c == '\r' || c == '\x1a' ? '_' : c);
     return line;
-}
-
-std::string SystemErrorText(int errorNumber) {
-    return systemErrorText(errorNumber);
 }
 
 }  // namespace korvanex

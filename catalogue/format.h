@@ -4,6 +4,8 @@
 #include <string>
 #include <string_view>
 
+#include "platform/text/system_error_text.h"
+
 namespace korvanex {
 
 // Marker bytes of catalogue lines.
@@ -20,11 +22,6 @@ public:
 
 // Builds a line: the marker byte, then `text` with each CR and 0x1A byte replaced by "_",
 // since either would cut the line or the whole file for every reader.
-std::string MakeLine(char marker, std::string_view text);
-
-// German text for a system error number, as shown in the error box (ENOSPC gives
-// "Kapazität der Diskette/Festplatte erschöpft"); any other number gives
-// "Systemfehler (Code <number>)", never the system's English text.
-std::string SystemErrorText(int errorNumber);
+std::string makeLine(char marker, std::string_view text);
 
 }  // namespace korvanex

@@ -58,7 +58,7 @@ void consider(Choice& best, bool& have, std::vector<std::string> needles) {
 
 }  // namespace
 
-LineFilter PlainLineFilter(std::string_view p) {
+LineFilter plainLineFilter(std::string_view p) {
     LineFilter filter;
     if (p.empty() || p == "*" || p == "*.*")
         return filter;
@@ -96,7 +96,7 @@ LineFilter PlainLineFilter(std::string_view p) {
     return filter;
 }
 
-LineFilter RunLineFilter(std::string_view run) {
+LineFilter runLineFilter(std::string_view run) {
     LineFilter filter;
     if (!run.empty()) {
         filter.needles.emplace_back(run);
@@ -105,7 +105,7 @@ LineFilter RunLineFilter(std::string_view run) {
     return filter;
 }
 
-LineFilter EitherLineFilter(const LineFilter& a, const LineFilter& b) {
+LineFilter eitherLineFilter(const LineFilter& a, const LineFilter& b) {
     LineFilter both;
     both.caseless = a.caseless || b.caseless;
     if (a.everyLine || b.everyLine || a.caseless != b.caseless)

@@ -28,12 +28,12 @@ struct LineFilter {
 //    at one place and the rest be found anywhere after it);
 // and keeps the choice that the fewest lines of usual catalogues pass. "*", "*.*" and the empty
 // pattern have no filter.
-LineFilter PlainLineFilter(std::string_view pattern);
+LineFilter plainLineFilter(std::string_view pattern);
 
 // A filter of one needle (none for an empty one), for rules that need `run` in a row.
-LineFilter RunLineFilter(std::string_view run);
+LineFilter runLineFilter(std::string_view run);
 
 // Either filter passes: the needles of both (no filter when either has none).
-LineFilter EitherLineFilter(const LineFilter& a, const LineFilter& b);
+LineFilter eitherLineFilter(const LineFilter& a, const LineFilter& b);
 
 }  // namespace korvanex

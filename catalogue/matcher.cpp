@@ -377,7 +377,7 @@ bool MatchName(std::string_view name, std::string_view pattern, const MatchOptio
         foldLetterCase(p.data(), p.size());
     }
     if (options.wholeName && HasWildcards(p) && !isStepOne(p))
-        return MatchWholeOrLastPart(n, p);
+        return matchWholeOrLastPart(n, p);
     return MatchRest(n, p);
 }
 
@@ -521,7 +521,7 @@ bool NamePattern::matchesWithOptions(std::string_view name) const {
         name = std::string_view(folded, name.size());
     }
     if (m_whole)
-        return MatchWholeOrLastPart(name, m_pattern);
+        return matchWholeOrLastPart(name, m_pattern);
     return matchesCut(name);
 }
 

@@ -34,7 +34,7 @@ struct MatchOptions {
     bool ignoreCase = false;
     // A pattern holding "*" or "?" (other than "*" and "*.*", which match every name) must
     // match the whole name, or its last part after a slash, by the shell's rule
-    // (MatchWholeOrLastPart). A pattern without wildcards keeps the rule of MatchRest.
+    // (matchWholeOrLastPart). A pattern without wildcards keeps the rule of MatchRest.
     bool wholeName = false;
 
     friend bool operator==(const MatchOptions&, const MatchOptions&) = default;

@@ -80,14 +80,14 @@ std::unique_ptr<Part> readPart(const std::string& nativePath) {
         return part;
     part->read = true;
     const std::hash<std::string_view> hasher;
-    ForEachCatalogueLine(bytes, [&](char marker, std::string_view text, std::uint64_t offset) {
+    forEachCatalogueLine(bytes, [&](char marker, std::string_view text, std::uint64_t offset) {
         if (marker == kFolderLine) {
             part->folders.push_back(offset);
             return;
         }
         if (marker == kZipLine)
             part->zips.push_back(offset);
-        const std::string key = SearchKey(text);
+        const std::string key = searchKey(text);
         if (part->keys.size() + key.size() > 0xffffffffu)
             return;  // keys of one catalogue beyond 4 GiB are not indexed
         const auto start = static_cast<std::uint32_t>(part->keys.size());
@@ -163,7 +163,7 @@ std::uint64_t aligned(std::uint64_t n) {
 
 }  // namespace
 
-std::string BuildNameIndex(const std::vector<std::string>& nativePaths, unsigned threads) {
+std::string buildNameIndex(const std::vector<std::string>& nativePaths, unsigned threads) {
     const std::size_t count = std::min<std::size_t>(nativePaths.size(), kMaxCatalogues - 1);
     threads = std::max(1u, threads);
 
@@ -431,7 +431,7 @@ std::vector<NameIndex::NameMatch> NameIndex::bestNames(const SearchWords& words,
             const std::string_view key(blob + start, end - start);
             if (secondForm && key.find(needle.utf8) != std::string_view::npos)
                 continue;
-            const int rank = SearchRank(key, words);
+            const int rank = searchRank(key, words);
             if (rank < 0)
                 continue;
             // The name's number is looked up when it is kept; until then its start stands in.

@@ -14,7 +14,7 @@
 namespace korvanex {
 
 // A compact index of the names in a list of catalogues, for answering the desktop's search
-// while the user types: every distinct SearchKey once, in one block of text that a single
+// while the user types: every distinct searchKey once, in one block of text that a single
 // substring search walks, and for each the lines that hold it (catalogue, byte offset, member
 // or not); per catalogue the offsets of its folder and ZIP lines, so a hit finds its folder
 // without reading the catalogue. Each catalogue's stamp is recorded: a catalogue whose file
@@ -26,7 +26,7 @@ namespace korvanex {
 // Reads the catalogues at `nativePaths` (in parallel on `threads` threads) and returns the
 // index's bytes. A catalogue that cannot be read is recorded without names and with an empty
 // stamp, so it never counts as indexed.
-std::string BuildNameIndex(const std::vector<std::string>& nativePaths, unsigned threads);
+std::string buildNameIndex(const std::vector<std::string>& nativePaths, unsigned threads);
 
 // Where a hit lies in its catalogue. kNoLine stands for a folder or ZIP line that is missing.
 inline constexpr std::uint64_t kNoLine = ~std::uint64_t{0};
@@ -55,7 +55,7 @@ public:
     std::optional<std::size_t> findCatalogue(const std::string& nativePath) const;
 
     struct NameMatch {
-        int rank;  // SearchRank
+        int rank;  // searchRank
         std::uint64_t name;
         std::string_view key;
     };

@@ -118,7 +118,7 @@ void forEachCharacter(std::string_view bytes, Use use) {
 
 }  // namespace
 
-void AppendNameSortKey(std::string_view bytes, std::string& key) {
+void appendNameSortKey(std::string_view bytes, std::string& key) {
     std::size_t numberStart = std::string::npos;  // where the key of the current number begins
     bool leadingZero = false;                     // the number's digits so far are all zeros
     auto endNumber = [&] {
@@ -153,14 +153,14 @@ void AppendNameSortKey(std::string_view bytes, std::string& key) {
     endNumber();
 }
 
-std::string NameSortKey(std::string_view bytes) {
+std::string nameSortKey(std::string_view bytes) {
     std::string key;
-    AppendNameSortKey(bytes, key);
+    appendNameSortKey(bytes, key);
     return key;
 }
 
-int CompareNames(std::string_view a, std::string_view b) {
-    return NameSortKey(a).compare(NameSortKey(b));
+int compareNames(std::string_view a, std::string_view b) {
+    return nameSortKey(a).compare(nameSortKey(b));
 }
 
 }  // namespace korvanex

@@ -13,10 +13,10 @@ namespace korvanex {
 //
 // Appends the sort key of `bytes` to `key`: keys compared byte for byte (as unsigned) give
 // that order. Names that the order holds equal get equal keys.
-void AppendNameSortKey(std::string_view bytes, std::string& key);
-std::string NameSortKey(std::string_view bytes);
+void appendNameSortKey(std::string_view bytes, std::string& key);
+std::string nameSortKey(std::string_view bytes);
 
 // Negative, 0 or positive as a sorts before, with or after b.
-int CompareNames(std::string_view a, std::string_view b);
+int compareNames(std::string_view a, std::string_view b);
 
 }  // namespace korvanex

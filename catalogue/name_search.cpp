@@ -31,15 +31,15 @@ void searchDirectly(std::size_t catalogue, const std::string& bytes, const FileS
     std::uint64_t zip = kNoLine;
     std::string_view folderText;
     std::string_view zipText;
-    ForEachCatalogueLine(bytes, [&](char marker, std::string_view text, std::uint64_t offset) {
+    forEachCatalogueLine(bytes, [&](char marker, std::string_view text, std::uint64_t offset) {
         if (marker == kFolderLine) {
             folder = offset;
             folderText = text;
             zip = kNoLine;
             return;
         }
-        std::string key = SearchKey(text);
-        const int rank = SearchRank(key, words);
+        std::string key = searchKey(text);
+        const int rank = searchRank(key, words);
         if (rank >= 0) {
             NameHit hit;
             hit.rank = rank;
@@ -117,10 +117,10 @@ bool parseNumber(std::string_view& text, std::uint64_t& value) {
 
 }  // namespace
 
-NameSearchOutcome SearchNames(const std::vector<std::string>& nativePaths, const NameIndex* index,
+NameSearchOutcome searchNames(const std::vector<std::string>& nativePaths, const NameIndex* index,
                               const NameSearchRequest& request) {
     NameSearchOutcome outcome;
-    const SearchWords words = MakeSearchWords(request.terms);
+    const SearchWords words = makeSearchWords(request.terms);
     const auto deadline = std::chrono::steady_clock::now() + request.directBudget;
 
     // Which listed catalogue each of the index's stands for, when the index is current for it.
@@ -166,8 +166,8 @@ NameSearchOutcome SearchNames(const std::vector<std::string>& nativePaths, const
                 if (listed == nativePaths.size())
                     return true;  // not listed, or changed since the index was built
                 const std::optional<ResolvedHit> resolved =
-                    ResolveHit(nativePaths[listed], occurrence.location, stamps[listed]);
-                if (!resolved || SearchKey(resolved->name) != match.key)
+                    resolveHit(nativePaths[listed], occurrence.location, stamps[listed]);
+                if (!resolved || searchKey(resolved->name) != match.key)
                     return true;
                 NameHit hit;
                 hit.rank = match.rank;
@@ -202,7 +202,7 @@ NameSearchOutcome SearchNames(const std::vector<std::string>& nativePaths, const
     return outcome;
 }
 
-std::optional<ResolvedHit> ResolveHit(const std::string& nativePath, const HitLocation& location,
+std::optional<ResolvedHit> resolveHit(const std::string& nativePath, const HitLocation& location,
                                       const FileStamp& stamp) {
     const std::optional<FileStamp> now = currentStamp(nativePath);
     if (!now || *now != stamp)
@@ -230,7 +230,7 @@ std::optional<ResolvedHit> ResolveHit(const std::string& nativePath, const HitLo
     return hit;
 }
 
-std::string HitIdentityText(const HitIdentity& identity) {
+std::string hitIdentityText(const HitIdentity& identity) {
     std::string text = "k1/";
     appendNumber(text, identity.location.line);
     appendNumber(text, identity.location.folder);
@@ -242,7 +242,7 @@ std::string HitIdentityText(const HitIdentity& identity) {
     return text + identity.numberText;
 }
 
-std::optional<HitIdentity> ParseHitIdentity(const std::string& text) {
+std::optional<HitIdentity> parseHitIdentity(const std::string& text) {
     std::string_view rest(text);
     if (rest.substr(0, 3) != "k1/")
         return std::nullopt;

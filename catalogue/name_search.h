@@ -12,10 +12,10 @@
 
 namespace korvanex {
 
-// One hit of the desktop search, best first as SearchNames orders them.
+// One hit of the desktop search, best first as searchNames orders them.
 struct NameHit {
-    int rank = 2;               // SearchRank of its name
-    std::string key;            // SearchKey of its name
+    int rank = 2;               // searchRank of its name
+    std::string key;            // searchKey of its name
     std::size_t catalogue = 0;  // position in the searched list
     HitLocation location;
     FileStamp stamp;     // of the catalogue file as it was searched
@@ -40,7 +40,7 @@ struct NameSearchOutcome {
 };
 
 // Searches the catalogues at `nativePaths` (the register's, in its order) for names holding
-// every word of the request, ignoring case in both encodings (SearchKey). Hits are ordered by
+// every word of the request, ignoring case in both encodings (searchKey). Hits are ordered by
 // rank (the name equal to the words, then beginning with them, then holding them), then
 // shorter names first, then name, then list order and line order. A catalogue is answered from
 // `index` (may be null) only when the index records it with the stamp its file has now; any
@@ -48,7 +48,7 @@ struct NameSearchOutcome {
 // from the index is read back from its catalogue and kept only when the line there is the name
 // the index holds, so a damaged index cannot give a name that does not match. Never throws for
 // problems with a file.
-NameSearchOutcome SearchNames(const std::vector<std::string>& nativePaths, const NameIndex* index,
+NameSearchOutcome searchNames(const std::vector<std::string>& nativePaths, const NameIndex* index,
                               const NameSearchRequest& request);
 
 // A hit as the search window lists it: the line's text as the catalogue holds it and the
@@ -61,7 +61,7 @@ struct ResolvedHit {
 // Reads the hit's lines from the catalogue at `nativePath`. Nothing when the file is not the
 // one that was searched any more (its stamp differs) or the offsets do not lead to the lines
 // they stood for.
-std::optional<ResolvedHit> ResolveHit(const std::string& nativePath, const HitLocation& location,
+std::optional<ResolvedHit> resolveHit(const std::string& nativePath, const HitLocation& location,
                                       const FileStamp& stamp);
 
 // A hit's identity as text for the desktop, and back: the register entry's number text, the
@@ -71,7 +71,7 @@ struct HitIdentity {
     HitLocation location;
     FileStamp stamp;
 };
-std::string HitIdentityText(const HitIdentity& identity);
-std::optional<HitIdentity> ParseHitIdentity(const std::string& text);
+std::string hitIdentityText(const HitIdentity& identity);
+std::optional<HitIdentity> parseHitIdentity(const std::string& text);
 
 }  // namespace korvanex

@@ -23,7 +23,7 @@ int NewCatalogueFile::create(const std::string& nativePath) {
 
 void NewCatalogueFile::write(const std::deque<std::string>& lines) {
     if (!m_pending)
-        throw CatalogueError(SystemErrorText(EBADF));
+        throw CatalogueError(systemErrorText(EBADF));
     m_pending = false;
     constexpr std::size_t kChunk = 1 << 20;
     std::string buffer;
@@ -43,7 +43,7 @@ void NewCatalogueFile::write(const std::deque<std::string>& lines) {
         failure = m_file.commit();
     if (failure != 0) {
         m_file.discard();
-        throw CatalogueError(SystemErrorText(failure));
+        throw CatalogueError(systemErrorText(failure));
     }
 }
 

@@ -26,7 +26,7 @@ public:
     int create(const std::string& nativePath);
 
     // Writes every line followed by CR LF, flushes the file and gives it its name. Throws
-    // CatalogueError with SystemErrorText of the failure, also when another program took the
+    // CatalogueError with systemErrorText of the failure, also when another program took the
     // name since create() ("Die Datei existiert bereits"); nothing is then left under the name.
     void write(const std::deque<std::string>& lines);
 

@@ -596,7 +596,7 @@ void CatalogueSearch::addRow(std::string_view name, const std::string& folder) {
 
 }  // namespace
 
-CatalogueEnd SearchCatalogue(const std::string& nativePath, const SearchRequest& request,
+CatalogueEnd searchCatalogue(const std::string& nativePath, const SearchRequest& request,
                              SearchSink& sink, std::size_t index, const SearchControl& control) {
     ReadFile file;
     if (const int error = file.open(nativePath); error != 0)

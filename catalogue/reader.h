@@ -30,7 +30,7 @@ struct CatalogueEnd {
 // that returns false, ends the search after the line being handled. Any failure to open or
 // read ends it with the error in the result (the sink is not told); rows handed on stay.
 // Never throws for problems with the file; what the sink throws passes through.
-CatalogueEnd SearchCatalogue(const std::string& nativePath, const SearchRequest& request,
+CatalogueEnd searchCatalogue(const std::string& nativePath, const SearchRequest& request,
                              SearchSink& sink, std::size_t index = 0,
                              const SearchControl& control = {});
 

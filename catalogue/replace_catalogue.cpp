@@ -20,7 +20,7 @@ void replaceCatalogueFile(const std::string& nativePath, const std::deque<std::s
     }
     errno = 0;
     if (!replaceFileAtomically(nativePath, bytes)) {
-        throw CatalogueError(SystemErrorText(errno != 0 ? errno : EIO));
+        throw CatalogueError(systemErrorText(errno != 0 ? errno : EIO));
     }
 }
 

@@ -9,7 +9,7 @@ namespace korvanex {
 // there: the new catalogue is written whole beside it and renamed over it, so the path names
 // the old catalogue, whole, until the new one is, and a search that has the old file open
 // reads the old one to its end. A missing file is created. Throws CatalogueError with
-// SystemErrorText of the failure; the old catalogue is then unchanged.
+// systemErrorText of the failure; the old catalogue is then unchanged.
 void replaceCatalogueFile(const std::string& nativePath, const std::deque<std::string>& lines);
 
 }  // namespace korvanex

@@ -25,7 +25,7 @@ std::uint64_t wordAt(std::string_view key, std::size_t from) {
 
 }  // namespace
 
-std::vector<std::uint32_t> OrderRowsByName(std::size_t count,
+std::vector<std::uint32_t> orderRowsByName(std::size_t count,
                                            const std::function<std::string_view(std::size_t)>& text,
                                            bool descending) {
     std::string keys;
@@ -41,7 +41,7 @@ std::vector<std::uint32_t> OrderRowsByName(std::size_t count,
     std::vector<Entry> entries(count);
     for (std::size_t r = 0; r < count; ++r) {
         starts[r] = keys.size();
-        AppendNameSortKey(text(r), keys);
+        appendNameSortKey(text(r), keys);
         const std::string_view key = std::string_view(keys).substr(starts[r]);
         entries[r] =
             Entry{wordAt(key, 0), wordAt(key, 8), wordAt(key, 16), static_cast<std::uint32_t>(r)};
@@ -72,16 +72,16 @@ std::vector<std::uint32_t> OrderRowsByName(std::size_t count,
     return order;
 }
 
-std::vector<std::uint32_t> OrderRowsByGroup(
+std::vector<std::uint32_t> orderRowsByGroup(
     std::size_t count, const std::function<std::uint32_t(std::size_t)>& group, std::size_t groups,
     const std::function<std::string_view(std::size_t)>& text, bool descending) {
     // Groups of equal text share a rank, so that their rows keep the found order among them.
-    const std::vector<std::uint32_t> sortedGroups = OrderRowsByName(groups, text, descending);
+    const std::vector<std::uint32_t> sortedGroups = orderRowsByName(groups, text, descending);
     std::vector<std::uint32_t> rank(groups);
     std::string previous;
     std::uint32_t current = 0;
     for (std::size_t i = 0; i < groups; ++i) {
-        std::string key = NameSortKey(text(sortedGroups[i]));
+        std::string key = nameSortKey(text(sortedGroups[i]));
         if (i > 0 && key != previous)
             ++current;
         rank[sortedGroups[i]] = current;
@@ -98,7 +98,7 @@ std::vector<std::uint32_t> OrderRowsByGroup(
     return order;
 }
 
-std::vector<std::uint32_t> OrderRowsByValue(std::size_t count,
+std::vector<std::uint32_t> orderRowsByValue(std::size_t count,
                                             const std::function<std::int64_t(std::size_t)>& value,
                                             bool descending) {
     struct Entry {

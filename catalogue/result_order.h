@@ -13,19 +13,19 @@ namespace korvanex {
 // they were found, also when the order is descending, so that reversing a column turns round
 // only what differs.
 
-// By a text per row, in the order of names (NameSortKey).
-std::vector<std::uint32_t> OrderRowsByName(std::size_t count,
+// By a text per row, in the order of names (nameSortKey).
+std::vector<std::uint32_t> orderRowsByName(std::size_t count,
                                            const std::function<std::string_view(std::size_t)>& text,
                                            bool descending);
 
 // By a text that many rows share: row r shows text(group(r)), group(r) < groups. Each text is
 // keyed once, so a column of few distinct texts (discs, folders) sorts in linear time.
-std::vector<std::uint32_t> OrderRowsByGroup(
+std::vector<std::uint32_t> orderRowsByGroup(
     std::size_t count, const std::function<std::uint32_t(std::size_t)>& group, std::size_t groups,
     const std::function<std::string_view(std::size_t)>& text, bool descending);
 
 // By a number per row (a size, a time).
-std::vector<std::uint32_t> OrderRowsByValue(std::size_t count,
+std::vector<std::uint32_t> orderRowsByValue(std::size_t count,
                                             const std::function<std::int64_t(std::size_t)>& value,
                                             bool descending);
 

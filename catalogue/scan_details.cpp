@@ -8,7 +8,7 @@
 
 namespace korvanex {
 
-DiscDetails DetailsOfScan(const ScanState& state, DiscRecord disc) {
+DiscDetails detailsOfScan(const ScanState& state, DiscRecord disc) {
     DiscDetails details;
     disc.unreadable = state.unreadable;
     disc.scannedAt = std::chrono::duration_cast<std::chrono::seconds>(
@@ -38,9 +38,9 @@ DiscDetails DetailsOfScan(const ScanState& state, DiscRecord disc) {
     return details;
 }
 
-int WriteScanDetails(const std::string& catalogueNativePath, const ScanState& state,
+int writeScanDetails(const std::string& catalogueNativePath, const ScanState& state,
                      DiscRecord disc) {
-    return WriteDetailsFile(catalogueNativePath, DetailsOfScan(state, std::move(disc)));
+    return writeDetailsFile(catalogueNativePath, detailsOfScan(state, std::move(disc)));
 }
 
 }  // namespace korvanex

@@ -11,11 +11,11 @@ namespace korvanex {
 // with the byte offsets their lines have in the catalogue written from state.lines (each line
 // followed by CR LF), `disc` with the scan's unreadable files, the scan date (now) and the
 // program version. No records when the details are not in step with the lines.
-DiscDetails DetailsOfScan(const ScanState& state, DiscRecord disc);
+DiscDetails detailsOfScan(const ScanState& state, DiscRecord disc);
 
-// Writes DetailsOfScan beside the catalogue at catalogueNativePath, which was just written
-// whole from state.lines. Returns 0 or the errno of the failure (WriteDetailsFile).
-int WriteScanDetails(const std::string& catalogueNativePath, const ScanState& state,
+// Writes detailsOfScan beside the catalogue at catalogueNativePath, which was just written
+// whole from state.lines. Returns 0 or the errno of the failure (writeDetailsFile).
+int writeScanDetails(const std::string& catalogueNativePath, const ScanState& state,
                      DiscRecord disc);
 
 }  // namespace korvanex

@@ -63,10 +63,10 @@ DriveScanner::DriveScanner(ScanState& state, ScanHost& host, FolderEnumerator& f
       m_limits(limits),
       m_decodeBudget(limits.maxDecodedBytesPerScan) {}
 
-void DriveScanner::Scan(const std::string& drive, const std::string& nativeRoot) {
+void DriveScanner::scan(const std::string& drive, const std::string& nativeRoot) {
     ScanFolder(drive, nativeRoot, /*folderName=*/"");
     if (m_state.checksumOption && m_state.running)
-        TakeChecksums(m_state, m_host);
+        takeChecksums(m_state, m_host);
 }
 
 void DriveScanner::ScanFolder(const std::string& folderPath, const std::string& nativePath,
@@ -106,7 +106,7 @@ void DriveScanner::ScanFolder(const std::string& folderPath, const std::string& 
             break;
     }
     if (anyFile && m_state.running) {
-        m_state.lines.push_front(MakeLine(kFolderLine, toUpperAscii(path)));
+        m_state.lines.push_front(makeLine(kFolderLine, toUpperAscii(path)));
     }
 
     if (!folderName.empty() && m_state.running) {
@@ -121,7 +121,7 @@ ZipWalkResult DriveScanner::listOtherArchive(const std::string& displayPath,
     limits.maxDecodedBytes = std::min(m_limits.maxDecodedBytes, m_decodeBudget);
     std::int64_t decoded = 0;
     const ZipWalkResult result =
-        ListArchiveMembers(displayPath, nativePath, m_state, m_host, &members, limits, &decoded);
+        listArchiveMembers(displayPath, nativePath, m_state, m_host, &members, limits, &decoded);
     m_decodeBudget -= std::min(decoded, m_decodeBudget);
     return result;
 }
@@ -131,7 +131,7 @@ bool DriveScanner::addFileEntry(const std::string& folderPath, const std::string
     const std::string& name = entry.name;
     const bool zipWalk = m_state.zipOption && extensionOf(name) == ".ZIP";
     const bool otherArchive =
-        !zipWalk && m_state.zipOption && m_state.archivesOption && IsOtherArchiveName(name);
+        !zipWalk && m_state.zipOption && m_state.archivesOption && isOtherArchiveName(name);
     if (zipWalk || otherArchive) {
         std::int32_t members = 0;
         const ZipWalkResult result =
@@ -143,9 +143,9 @@ bool DriveScanner::addFileEntry(const std::string& folderPath, const std::string
         if (result == ZipWalkResult::Stopped || !m_state.running)
             return false;
         const bool listed = result == ZipWalkResult::Completed || members > 0;
-        m_state.lines.push_front(MakeLine(listed ? kZipLine : kFileLine, toLowerAscii(name)));
+        m_state.lines.push_front(makeLine(listed ? kZipLine : kFileLine, toLowerAscii(name)));
     } else {
-        m_state.lines.push_front(MakeLine(kFileLine, toLowerAscii(name)));
+        m_state.lines.push_front(makeLine(kFileLine, toLowerAscii(name)));
     }
     m_state.addDetails(entry.size, entry.modifiedNs, /*flags=*/0,
                        {nativePath + name, folderPath + name});

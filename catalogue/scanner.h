@@ -14,7 +14,7 @@ namespace korvanex {
 // scanner never sets or clears the running flag, never empties the lines, never resets the count.
 class DriveScanner {
 public:
-    // `limits` bound the archives listed through ListArchiveMembers, one by one and together
+    // `limits` bound the archives listed through listArchiveMembers, one by one and together
     // (maxDecodedBytesPerScan is shared by every archive of the disc).
     DriveScanner(ScanState& state, ScanHost& host, FolderEnumerator& folders,
                  const ArchiveLimits& limits = {});
@@ -23,8 +23,8 @@ public:
     // nativeRoot. Returns when the walk has ended or the running flag was cleared. An empty
     // nativeRoot (a drive without a medium) enumerates nothing. After a failed ZIP walk the
     // scan goes on with the next entry (see ScanFolder). With the checksum option, a complete
-    // walk is followed by TakeChecksums.
-    void Scan(const std::string& drive, const std::string& nativeRoot);
+    // walk is followed by takeChecksums.
+    void scan(const std::string& drive, const std::string& nativeRoot);
 
     // One folder: folderPath in the disc's form (with or without closing backslash),
     // nativePath where it lies here (with or without closing "/"), folderName its own name as
@@ -35,14 +35,14 @@ public:
     // file gets its line; a folder with files ends with its folder line (folderPath upper-cased,
     // closing backslash). With the ZIP option on, a file whose extension is exactly ".ZIP" has
     // its members listed, followed by its ZIP line; with the archives option on as well, so has
-    // every file that IsOtherArchiveName accepts (through ListArchiveMembers). When that walk
+    // every file that isOtherArchiveName accepts (through listArchiveMembers). When that walk
     // fails, the members it listed stay and are followed by the ZIP line; an archive of which
     // nothing was listed becomes a plain file line. Either way the archive counts once.
     void ScanFolder(const std::string& folderPath, const std::string& nativePath,
                     const std::string& folderName);
 
 private:
-    // ListArchiveMembers within what is left of the disc's decoding budget.
+    // listArchiveMembers within what is left of the disc's decoding budget.
     ZipWalkResult listOtherArchive(const std::string& displayPath, const std::string& nativePath,
                                    std::int32_t& members);
     // One entry of the file pass; false when the pass ends here (the walk was cancelled).

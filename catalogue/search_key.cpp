@@ -18,15 +18,15 @@ bool beginsWith(std::string_view key, const std::string& start) {
 
 SearchWord wordOf(const std::string& typed) {
     SearchWord word;
-    word.utf8 = SearchKey(typed);
+    word.utf8 = searchKey(typed);
     if (const auto other = windows1252FromUtf8(typed); other && *other != typed)
-        word.windows1252 = SearchKey(*other);
+        word.windows1252 = searchKey(*other);
     return word;
 }
 
 }  // namespace
 
-std::string SearchKey(std::string_view bytes) {
+std::string searchKey(std::string_view bytes) {
     std::string key = foldLetterCase(bytes);
     for (char& c : key) {
         if (static_cast<unsigned char>(c) < 0x20)
@@ -35,7 +35,7 @@ std::string SearchKey(std::string_view bytes) {
     return key;
 }
 
-SearchWords MakeSearchWords(const std::vector<std::string>& terms) {
+SearchWords makeSearchWords(const std::vector<std::string>& terms) {
     SearchWords result;
     std::string joined;
     for (const std::string& term : terms) {
@@ -56,7 +56,7 @@ SearchWords MakeSearchWords(const std::vector<std::string>& terms) {
     return result;
 }
 
-int SearchRank(std::string_view key, const SearchWords& words) {
+int searchRank(std::string_view key, const SearchWords& words) {
     if (words.empty())
         return -1;
     for (const SearchWord& word : words.words) {

@@ -10,7 +10,7 @@ namespace korvanex {
 // the letter case folded by the one rule of the option "Groß-/Kleinschreibung ignorieren"
 // (foldLetterCase: ASCII, and the capitals À..Þ as Windows-1252 bytes and as UTF-8 pairs).
 // Control bytes become 0x1F, so the form never holds a line break. The length stays.
-std::string SearchKey(std::string_view bytes);
+std::string searchKey(std::string_view bytes);
 
 // One typed word, folded, in the two encodings names come in: its UTF-8 bytes, and the
 // Windows-1252 bytes of the same text where that differs (a word with umlauts) and exists.
@@ -26,11 +26,11 @@ struct SearchWords {
     SearchWord joined;
     bool empty() const { return words.empty(); }
 };
-SearchWords MakeSearchWords(const std::vector<std::string>& terms);
+SearchWords makeSearchWords(const std::vector<std::string>& terms);
 
-// How well a name (its SearchKey) answers the words: 0 when it is the joined words, 1 when it
+// How well a name (its searchKey) answers the words: 0 when it is the joined words, 1 when it
 // begins with them, 2 when it merely holds every word (each in either encoding); -1 when a word
 // is missing or there are no words.
-int SearchRank(std::string_view key, const SearchWords& words);
+int searchRank(std::string_view key, const SearchWords& words);
 
 }  // namespace korvanex

@@ -64,7 +64,7 @@ LineFilter lineFilterOf(const NamePattern& form) {
     const std::string& text = form.text();
     const bool whole =
         form.options().wholeName && HasWildcards(text) && text != "*" && text != "*.*";
-    LineFilter filter = whole ? RunLineFilter(form.filter().run) : PlainLineFilter(text);
+    LineFilter filter = whole ? runLineFilter(form.filter().run) : plainLineFilter(text);
     filter.caseless = form.options().ignoreCase;
     return filter;
 }
@@ -82,7 +82,7 @@ SearchPattern::SearchPattern(std::string_view pattern, const MatchOptions& optio
         return;
     m_windows1252.emplace(*windows1252, options);
     m_filter = eitherFilter(m_bytes.filter(), m_windows1252->filter());
-    m_lineFilter = EitherLineFilter(m_lineFilter, lineFilterOf(*m_windows1252));
+    m_lineFilter = eitherLineFilter(m_lineFilter, lineFilterOf(*m_windows1252));
 }
 
 }  // namespace korvanex

@@ -39,7 +39,7 @@ Sha256Digest Sha256::of(std::string_view bytes) {
     return hash.finish();
 }
 
-std::string HexDigest(const Sha256Digest& digest) {
+std::string hexDigest(const Sha256Digest& digest) {
     static constexpr char kDigits[] = "0123456789abcdef";
     std::string text;
     text.reserve(64);

@@ -30,6 +30,6 @@ private:
 };
 
 // The digest as 64 lower-case hexadecimal digits.
-std::string HexDigest(const Sha256Digest& digest);
+std::string hexDigest(const Sha256Digest& digest);
 
 }  // namespace korvanex

@@ -2,7 +2,7 @@
 
 namespace korvanex {
 
-bool MatchWhole(std::string_view text, std::string_view pattern) {
+bool matchWhole(std::string_view text, std::string_view pattern) {
     std::size_t t = 0;
     std::size_t p = 0;
     // Where the last star stood in the pattern, and how much of the text it takes so far.
@@ -29,14 +29,14 @@ bool MatchWhole(std::string_view text, std::string_view pattern) {
     return p == pattern.size();
 }
 
-bool MatchWholeOrLastPart(std::string_view name, std::string_view pattern) {
-    if (MatchWhole(name, pattern))
+bool matchWholeOrLastPart(std::string_view name, std::string_view pattern) {
+    if (matchWhole(name, pattern))
         return true;
     const std::size_t slash = name.rfind('/');
     // A pattern that starts with a star matches the whole name whenever it matches a part.
     if (slash == std::string_view::npos || (!pattern.empty() && pattern[0] == '*'))
         return false;
-    return MatchWhole(name.substr(slash + 1), pattern);
+    return matchWhole(name.substr(slash + 1), pattern);
 }
 
 }  // namespace korvanex

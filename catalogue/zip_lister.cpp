@@ -256,7 +256,7 @@ ZipWalkResult ListZipMembers(const std::string& displayPath, const std::string& 
                 return finish(ZipWalkResult::Failed);
             }
 
-            state.lines.push_front(MakeLine(kMemberLine, toLowerAscii(header.name)));
+            state.lines.push_front(makeLine(kMemberLine, toLowerAscii(header.name)));
             state.addDetails(memberSize(header), dosTimeNs(header.modDate, header.modTime),
                              kDetailMember);
             ++listed;

@@ -6,7 +6,7 @@
 #include <string>
 #include <vector>
 
-namespace korvanex::cli {
+namespace korvanex {
 
 // Exit codes of korvanex-cli.
 inline constexpr int kExitOk = 0;
@@ -73,4 +73,4 @@ int runInfo(const std::string& catalog);
 int runRegister(const std::string& settings, const std::vector<std::string>& arguments,
                 const std::optional<std::string>& volume = std::nullopt);
 
-}  // namespace korvanex::cli
+}  // namespace korvanex

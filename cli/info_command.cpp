@@ -7,7 +7,7 @@
 #include "platform/fs/file_system.h"
 #include "platform/text/size_text.h"
 
-namespace korvanex::cli {
+namespace korvanex {
 
 namespace {
 
@@ -21,7 +21,7 @@ void printField(const char* caption, const std::string& value) {
 }
 
 std::string sizeText(std::uint64_t bytes) {
-    return GermanNumber(bytes) + " Bytes";
+    return germanNumber(bytes) + " Bytes";
 }
 
 }  // namespace
@@ -77,19 +77,19 @@ int runInfo(const std::string& catalog) {
     printField("UDF-Bezeichnung", disc.udfLabel);
     if (disc.mediumSize != 0)
         printField("Größe des Datenträgers", sizeText(disc.mediumSize));
-    printField("Eingelesen", FormatLocalTime(disc.scannedAt));
+    printField("Eingelesen", formatLocalTime(disc.scannedAt));
     printField("Programm", disc.programVersion);
-    printField("Dateien", GermanNumber(files));
+    printField("Dateien", germanNumber(files));
     if (members > 0)
-        printField("Archivinhalte", GermanNumber(members));
+        printField("Archivinhalte", germanNumber(members));
     printField("Gesamtgröße", sizeText(total));
     printField("Prüfsummen", view.checksums() ? "ja" : "nein");
-    printField("Nicht lesbar", GermanNumber(disc.unreadable.size()));
+    printField("Nicht lesbar", germanNumber(disc.unreadable.size()));
     for (const std::string& path : disc.unreadable)
         printField("  nicht lesbar", path);
-    printField("Letzte Prüfung", FormatLocalTime(disc.lastCheckAt));
+    printField("Letzte Prüfung", formatLocalTime(disc.lastCheckAt));
     printField("Ergebnis der Prüfung", disc.lastCheckOutcome);
     return kExitOk;
 }
 
-}  // namespace korvanex::cli
+}  // namespace korvanex

@@ -17,7 +17,7 @@
 #include "platform/text/ascii_case.h"
 #include "register/settings_location.h"
 
-namespace korvanex::cli {
+namespace korvanex {
 
 namespace {
 
@@ -238,11 +238,11 @@ void printRow(const std::string& first, const std::string& second, const std::st
     std::fputc('\n', stdout);
 }
 
-}  // namespace korvanex::cli
+}  // namespace korvanex
 
 int main(int argc, char** argv) {
-    using namespace korvanex::cli;
-    korvanex::PinLocalTimeZone();
+    using namespace korvanex;
+    korvanex::pinLocalTimeZone();
     installInterruptHandler();
     try {
         return run(argc, argv);

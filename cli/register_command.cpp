@@ -8,7 +8,7 @@
 #include "register/archive_register.h"
 #include "register/ini_document.h"
 
-namespace korvanex::cli {
+namespace korvanex {
 
 namespace {
 
@@ -68,7 +68,7 @@ int runRegister(const std::string& settings, const std::vector<std::string>& arg
                 arguments.size() == 3 ? arguments[2] : descriptionFromFileName(path);
             // An empty description is how the register marks a deleted entry; blanks alone
             // read back empty.
-            if (DescriptionReadsEmpty(description))
+            if (descriptionReadsEmpty(description))
                 throw UsageError("Die Beschreibung darf nicht leer sein");
             if (fileKind(path) != FileKind::File) {
                 throw CommandError("Katalogdatei " + path + " nicht gefunden");
@@ -92,4 +92,4 @@ int runRegister(const std::string& settings, const std::vector<std::string>& arg
     return kExitOk;
 }
 
-}  // namespace korvanex::cli
+}  // namespace korvanex

@@ -18,7 +18,7 @@
 #include "platform/fs/posix_folder_enumerator.h"
 #include "platform/text/size_text.h"
 
-namespace korvanex::cli {
+namespace korvanex {
 
 namespace {
 
@@ -75,7 +75,7 @@ public:
         }
         m_lastShown = now;
         const double seconds = std::chrono::duration<double>(now - m_checksumStart).count();
-        m_status = ChecksumProgressText(done, total, seconds);
+        m_status = checksumProgressText(done, total, seconds);
         std::fprintf(stderr, "\r\033[K%s", m_status.c_str());
         std::fflush(stderr);
     }
@@ -112,9 +112,9 @@ DiscRecord discAt(const std::string& root) {
 }
 
 void writeDetails(const std::string& catalog, const std::string& root, const ScanState& state) {
-    if (const int error = WriteScanDetails(resolvePathCase(catalog), state, discAt(root)))
+    if (const int error = writeScanDetails(resolvePathCase(catalog), state, discAt(root)))
         throw CommandError("Kann die Details zu " + catalog +
-                           " nicht schreiben: " + SystemErrorText(error));
+                           " nicht schreiben: " + systemErrorText(error));
 }
 
 // The lines as the catalogue file holds them.
@@ -134,7 +134,7 @@ bool walk(const ScanOptions& options, const std::string& root, ScanState& state)
     TerminalScanHost host(state);
     PosixFolderEnumerator folders;
     try {
-        DriveScanner(state, host, folders).Scan(options.drive, root);
+        DriveScanner(state, host, folders).scan(options.drive, root);
     } catch (const CatalogueError& e) {
         // A disc that went away mid-walk: no catalogue of what was read before.
         host.finish();
@@ -150,7 +150,7 @@ bool walk(const ScanOptions& options, const std::string& root, ScanState& state)
 int writeDetailsOnly(ScanOptions options, const std::string& root) {
     MappedFile existing;
     if (!existing.open(resolvePathCase(options.catalog)))
-        throw CommandError("Kann " + options.catalog + " nicht lesen: " + SystemErrorText(errno));
+        throw CommandError("Kann " + options.catalog + " nicht lesen: " + systemErrorText(errno));
     const std::string_view bytes = existing.bytes();
     if (!options.driveGiven && bytes.size() >= 3 && bytes[0] == kFolderLine && bytes[2] == ':')
         options.drive = std::string(1, bytes[1]) + ":";
@@ -213,7 +213,7 @@ int runScan(const ScanOptions& options) {
     if (const int error = catalogue.create(options.catalog); error != 0) {
         if (error == EEXIST)
             throw CommandError(alreadyThere);
-        throw CommandError("Kann " + options.catalog + " nicht anlegen: " + SystemErrorText(error));
+        throw CommandError("Kann " + options.catalog + " nicht anlegen: " + systemErrorText(error));
     }
     try {
         catalogue.write(state.lines);
@@ -224,4 +224,4 @@ int runScan(const ScanOptions& options) {
     return kExitOk;
 }
 
-}  // namespace korvanex::cli
+}  // namespace korvanex

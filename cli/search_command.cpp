@@ -7,7 +7,7 @@
 #include "platform/fs/case_path.h"
 #include "register/archive_register.h"
 
-namespace korvanex::cli {
+namespace korvanex {
 
 namespace {
 
@@ -90,7 +90,7 @@ int runSearch(const SearchOptions& options) {
     SearchControl control;
     control.stop = &interruptFlag();
     control.threads = options.threads;
-    SearchCatalogueList(catalogues, request, sink, control);
+    searchCatalogueList(catalogues, request, sink, control);
     // An interrupt may have cut a blocked write short; it is the failure to report then.
     const bool printed = std::fflush(stdout) == 0 && !std::ferror(stdout);
     if (interruptRequested()) {
@@ -102,4 +102,4 @@ int runSearch(const SearchOptions& options) {
     return sink.hits() > 0 ? kExitOk : kExitFailure;
 }
 
-}  // namespace korvanex::cli
+}  // namespace korvanex

@@ -25,7 +25,7 @@ public:
     void expandTreeNode(TreeNode) override {}
     TreeNode treeNodeParent(TreeNode) override { return kNoNode; }
     void setStatusLine(const std::string& text) override {
-        fuzz::check(m_state.running);
+        testing::check(m_state.running);
         status = text;
     }
     void processPendingEvents() override {
@@ -49,7 +49,7 @@ private:
 }  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
-    static const fuzz::ScratchFile archive("lister.7z");
+    static const testing::ScratchFile archive("lister.7z");
     FuzzedDataProvider input(data, size);
     const int cancelAt = input.ConsumeIntegralInRange<int>(0, 40);  // 0: never
     archive.write(input.ConsumeRemainingBytesAsString());
@@ -65,25 +65,25 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     limits.maxDecodedBytes = 16 << 20;
     std::int32_t listed = -1;
     const ZipWalkResult result =
-        ListArchiveMembers("D:\\A.7Z", archive.path(), state, host, &listed, limits);
+        listArchiveMembers("D:\\A.7Z", archive.path(), state, host, &listed, limits);
 
-    fuzz::check(host.errors == 0);
-    fuzz::check(listed >= 0 && state.foundFiles == listed);
-    fuzz::check(state.lines.size() == static_cast<std::size_t>(listed));
+    testing::check(host.errors == 0);
+    testing::check(listed >= 0 && state.foundFiles == listed);
+    testing::check(state.lines.size() == static_cast<std::size_t>(listed));
     if (result == ZipWalkResult::Completed)
-        fuzz::check(listed > 0);
+        testing::check(listed > 0);
     if (!state.running) {
-        fuzz::check(result == ZipWalkResult::Stopped);
-        fuzz::check(state.lines.size() == host.linesAtCancel);
+        testing::check(result == ZipWalkResult::Stopped);
+        testing::check(state.lines.size() == host.linesAtCancel);
     } else {
-        fuzz::check(result != ZipWalkResult::Stopped);
+        testing::check(result != ZipWalkResult::Stopped);
     }
     for (const std::string& line : state.lines) {
-        fuzz::check(line.size() >= 1 && line.size() <= 1 + kNameBuffer);
-        fuzz::check(line[0] == kMemberLine);
-        fuzz::check(line.find_first_of("\r\x1a") == std::string::npos);
+        testing::check(line.size() >= 1 && line.size() <= 1 + kNameBuffer);
+        testing::check(line[0] == kMemberLine);
+        testing::check(line.find_first_of("\r\x1a") == std::string::npos);
     }
     if (listed > 0)
-        fuzz::check(host.status == std::to_string(listed) + " Datei(en) gefunden");
+        testing::check(host.status == std::to_string(listed) + " Datei(en) gefunden");
     return 0;
 }

@@ -87,7 +87,7 @@ std::vector<std::string> plainReading(const std::string& file, const std::string
 }  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
-    static const fuzz::ScratchFile catalogue("reader.qmv");
+    static const testing::ScratchFile catalogue("reader.qmv");
     FuzzedDataProvider input(data, size);
     SearchRequest request;
     request.searchInZip = input.ConsumeBool();
@@ -98,13 +98,13 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
 
     korvanex::testing::SearchRecorder host;
     host.stopAtRow = stopAt;
-    const CatalogueEnd end = SearchCatalogue(catalogue.path(), request, host);
+    const CatalogueEnd end = searchCatalogue(catalogue.path(), request, host);
     std::vector<std::uint64_t> offsets;
     const std::vector<std::string> expected =
         plainReading(file, request.pattern, request.searchInZip, stopAt, offsets);
-    fuzz::check(end.errorNumber == 0);
-    fuzz::check(host.rows == expected);
-    fuzz::check(host.offsets == offsets);
-    fuzz::check(end.stopped == (stopAt > 0 && expected.size() == stopAt));
+    testing::check(end.errorNumber == 0);
+    testing::check(host.rows == expected);
+    testing::check(host.offsets == offsets);
+    testing::check(end.stopped == (stopAt > 0 && expected.size() == stopAt));
     return 0;
 }

@@ -79,20 +79,20 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     std::string csvRow;
     ResultTableWriter(ResultTableWriter::Form::Csv).appendRow(csvRow, name, description, folder);
     const auto csv = readRow(csvRow, ',', "\r\n");
-    fuzz::check(csv && csv->size() == 3);
+    testing::check(csv && csv->size() == 3);
     for (int i = 0; i < 3; ++i) {
         const std::string text = displayUtf8(fields[i]);
         const std::string& cell = (*csv)[i];
-        fuzz::check(!startsLikeAFormula(cell));
-        fuzz::check(cell == (startsLikeAFormula(text) ? "'" + text : text));
+        testing::check(!startsLikeAFormula(cell));
+        testing::check(cell == (startsLikeAFormula(text) ? "'" + text : text));
     }
 
     std::string tabRow;
     ResultTableWriter(ResultTableWriter::Form::TabSeparated)
         .appendRow(tabRow, name, description, folder);
     const auto tab = readRow(tabRow, '\t', "\n");
-    fuzz::check(tab && tab->size() == 3);
+    testing::check(tab && tab->size() == 3);
     for (int i = 0; i < 3; ++i)
-        fuzz::check((*tab)[i] == displayUtf8(fields[i]));
+        testing::check((*tab)[i] == displayUtf8(fields[i]));
     return 0;
 }

@@ -24,9 +24,9 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     const std::string_view bytes(reinterpret_cast<const char*>(data), size);
 
     DiscRecord disc;
-    if (DecodeDiscRecord(bytes, disc)) {
+    if (decodeDiscRecord(bytes, disc)) {
         DiscRecord again;
-        check(DecodeDiscRecord(EncodeDiscRecord(disc), again) && again == disc);
+        check(decodeDiscRecord(encodeDiscRecord(disc), again) && again == disc);
     }
 
     DetailsView view;
@@ -50,10 +50,10 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
             check(hit && found == details.files[i]);
     }
 
-    const std::string written = EncodeDetails(details, view.binding());
+    const std::string written = encodeDetails(details, view.binding());
     DetailsView reread;
     check(reread.parse(written) == DetailsState::Valid);
     check(reread.binding() == view.binding() && reread.all() == details);
-    check(EncodeDetails(reread.all(), reread.binding()) == written);
+    check(encodeDetails(reread.all(), reread.binding()) == written);
     return 0;
 }

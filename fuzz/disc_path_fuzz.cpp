@@ -86,30 +86,30 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
 
     const DiscLocation found = locateOnDisc(disc.root, folder, name);
     if (found.status == DiscLocation::Status::FolderMissing) {
-        fuzz::check(found.item.empty());
+        testing::check(found.item.empty());
         return 0;
     }
     // The folder: a real folder spelled below the root without NUL, and resolved below it too.
-    fuzz::check(found.folder.find('\0') == std::string::npos);
-    fuzz::check(liesBelow(found.folder, disc.root));
-    fuzz::check(isFolder(found.folder));
-    fuzz::check(liesBelow(resolved(found.folder), disc.realRoot));
+    testing::check(found.folder.find('\0') == std::string::npos);
+    testing::check(liesBelow(found.folder, disc.root));
+    testing::check(isFolder(found.folder));
+    testing::check(liesBelow(resolved(found.folder), disc.realRoot));
     for (std::size_t pos = disc.root.size(); pos < found.folder.size();) {
         const std::size_t next = found.folder.find('/', pos + 1);
         const std::string component = found.folder.substr(
             pos + 1, (next == std::string::npos ? found.folder.size() : next) - pos - 1);
-        fuzz::check(plainName(component));
+        testing::check(plainName(component));
         pos = next == std::string::npos ? found.folder.size() : next;
     }
     if (found.status == DiscLocation::Status::ItemMissing) {
-        fuzz::check(found.item.empty());
+        testing::check(found.item.empty());
         return 0;
     }
     // The item: an entry of that folder by a plain name, not a folder.
-    fuzz::check(found.item.compare(0, found.folder.size() + 1, found.folder + "/") == 0);
+    testing::check(found.item.compare(0, found.folder.size() + 1, found.folder + "/") == 0);
     const std::string itemName = found.item.substr(found.folder.size() + 1);
-    fuzz::check(plainName(itemName));
+    testing::check(plainName(itemName));
     struct stat st {};
-    fuzz::check(::lstat(found.item.c_str(), &st) == 0 && !S_ISDIR(st.st_mode));
+    testing::check(::lstat(found.item.c_str(), &st) == 0 && !S_ISDIR(st.st_mode));
     return 0;
 }

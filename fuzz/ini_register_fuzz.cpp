@@ -62,21 +62,21 @@ Values valuesOf(const IniDocument& doc, const std::string& bytes) {
 
 void checkDocument(const std::string& bytes, FuzzedDataProvider& input) {
     IniDocument doc = IniDocument::parse(bytes);
-    fuzz::check(doc.serialize() == bytes);
+    testing::check(doc.serialize() == bytes);
     const auto before = valuesOf(doc, bytes);
     const std::string section = plainName(input);
     const std::string key = plainName(input);
     const std::string value = input.ConsumeRandomLengthString(16);
     doc.set(section, key, value);
-    fuzz::check(doc.value(section, key) == storedIniValue(value));
+    testing::check(doc.value(section, key) == storedIniValue(value));
     const std::string written = doc.serialize();
     const IniDocument reread = IniDocument::parse(written);
-    fuzz::check(reread.serialize() == written);
-    fuzz::check(reread.value(section, key) == storedIniValue(value));
+    testing::check(reread.serialize() == written);
+    testing::check(reread.value(section, key) == storedIniValue(value));
     for (const auto& [where, old] : before) {
         if (sameIniName(where.first, section) && sameIniName(where.second, key))
             continue;
-        fuzz::check(reread.value(where.first, where.second) == old);
+        testing::check(reread.value(where.first, where.second) == old);
     }
 }
 
@@ -93,7 +93,7 @@ std::string readAll(const std::string& path) {
 }
 
 void checkRegister(const std::string& bytes, FuzzedDataProvider& input) {
-    static const fuzz::ScratchFile settings("CDArchiv.ini");
+    static const testing::ScratchFile settings("CDArchiv.ini");
     settings.write(bytes);
     const ArchiveRegister reg(settings.path());
     const std::vector<RegisterEntry> before = reg.LoadArchiveRegister();
@@ -105,7 +105,7 @@ void checkRegister(const std::string& bytes, FuzzedDataProvider& input) {
     try {
         number = reg.AddRegisterEntry(rule, description, path);
     } catch (const RegisterError&) {
-        fuzz::check(readAll(settings.path()) == bytes);
+        testing::check(readAll(settings.path()) == bytes);
         return;
     }
     // The number as the allocation rules give it, from the keys that take part.
@@ -113,8 +113,8 @@ void checkRegister(const std::string& bytes, FuzzedDataProvider& input) {
     for (const auto& [key, value] : IniDocument::parse(bytes).section("CDNames")) {
         if (value.empty() || key.size() < 6 || !sameIniName(key.substr(0, 6), "CDName"))
             continue;
-        const std::optional<std::int32_t> n = ParseIntegerText(key.substr(6));
-        fuzz::check(n.has_value());  // else the allocation must have refused
+        const std::optional<std::int32_t> n = parseIntegerText(key.substr(6));
+        testing::check(n.has_value());  // else the allocation must have refused
         inUse.push_back(*n);
     }
     long long expected = 1;
@@ -125,17 +125,17 @@ void checkRegister(const std::string& bytes, FuzzedDataProvider& input) {
         for (const long long v : inUse)
             expected = v >= expected ? v + 1 : expected;
     }
-    fuzz::check(number == expected);
+    testing::check(number == expected);
 
     const std::string text = std::to_string(number);
     bool listed = false;
     for (const RegisterEntry& entry : reg.LoadArchiveRegister()) {
         if (entry.NumberText == text && entry.Description == storedIniValue(description)) {
-            fuzz::check(entry.CatalogPath == path);
+            testing::check(entry.CatalogPath == path);
             listed = true;
         }
     }
-    fuzz::check(listed);
+    testing::check(listed);
     // Every entry listed before is listed after, unchanged unless it shares the number text.
     std::vector<RegisterEntry> after = reg.LoadArchiveRegister();
     for (const RegisterEntry& old : before) {
@@ -146,7 +146,7 @@ void checkRegister(const std::string& bytes, FuzzedDataProvider& input) {
             found |= now.NumberText == old.NumberText && now.Description == old.Description &&
                      now.CatalogPath == old.CatalogPath;
         }
-        fuzz::check(found);
+        testing::check(found);
     }
 }
 

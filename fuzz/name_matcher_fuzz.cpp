@@ -149,9 +149,9 @@ void checkFilter(const NamePattern& prepared, std::string_view name) {
             holds = same(n[at + i], f.run[i]);
     }
     if (f.either)
-        fuzz::check((f.leadByte < 0 && f.run.empty()) || leads || holds);
+        testing::check((f.leadByte < 0 && f.run.empty()) || leads || holds);
     else
-        fuzz::check((f.leadByte < 0 || leads) && (f.run.empty() || holds));
+        testing::check((f.leadByte < 0 || leads) && (f.run.empty() || holds));
 }
 
 }  // namespace
@@ -166,23 +166,23 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     if (options.ignoreCase || options.wholeName) {
         // The same checks with the options; without them further below.
         const bool expected = expectedWith(name, pattern, options);
-        fuzz::check(MatchName(name, pattern, options) == expected);
+        testing::check(MatchName(name, pattern, options) == expected);
         const NamePattern prepared(pattern, options);
-        fuzz::check(prepared.matches(name) == expected);
+        testing::check(prepared.matches(name) == expected);
         if (expected)
             checkFilter(prepared, name);
     }
 
     const bool expected = Transcription(cut(name), cut(pattern)).matchRest(0, 0);
-    fuzz::check(MatchName(name, pattern) == expected);
+    testing::check(MatchName(name, pattern) == expected);
     const NamePattern prepared(pattern);
-    fuzz::check(prepared.text() == cut(pattern));
-    fuzz::check(prepared.matches(name) == expected);
+    testing::check(prepared.text() == cut(pattern));
+    testing::check(prepared.matches(name) == expected);
     if (expected) {
         // What every matching name must pass.
         const std::string_view n = cut(name);
         if (prepared.requiredByte() >= 0)
-            fuzz::check(n.find(static_cast<char>(prepared.requiredByte())) != n.npos);
+            testing::check(n.find(static_cast<char>(prepared.requiredByte())) != n.npos);
         checkFilter(prepared, name);
     }
     return 0;

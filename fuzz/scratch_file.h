@@ -7,7 +7,7 @@
 #include <string>
 #include <string_view>
 
-namespace korvanex::fuzz {
+namespace korvanex::testing {
 
 // A file in memory (/dev/shm) that a target rewrites for every input, for code that opens a
 // path. Removed when the fuzzing process ends normally.
@@ -51,4 +51,4 @@ inline void check(bool condition) {
         fail();
 }
 
-}  // namespace korvanex::fuzz
+}  // namespace korvanex::testing

@@ -141,7 +141,7 @@ Walk transcription(const std::string& d, int cancelAt) {
 }  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
-    static const fuzz::ScratchFile archive("lister.zip");
+    static const testing::ScratchFile archive("lister.zip");
     FuzzedDataProvider input(data, size);
     const int cancelAt = input.ConsumeIntegralInRange<int>(0, 40);  // 0: never
     // Filler of one byte value ('P' starts false matches): a few bytes, or about as many as the
@@ -162,15 +162,15 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     const ZipWalkResult result = ListZipMembers("D:\\A.ZIP", archive.path(), state, host, &listed);
     const Walk expected = transcription(bytes, cancelAt);
 
-    fuzz::check(host.errors == 0);
-    fuzz::check(result == expected.result);
-    fuzz::check(host.events == expected.events);
-    fuzz::check(state.lines == expected.lines);
-    fuzz::check(listed == static_cast<std::int32_t>(expected.lines.size()));
-    fuzz::check(state.foundFiles == listed);
+    testing::check(host.errors == 0);
+    testing::check(result == expected.result);
+    testing::check(host.events == expected.events);
+    testing::check(state.lines == expected.lines);
+    testing::check(listed == static_cast<std::int32_t>(expected.lines.size()));
+    testing::check(state.foundFiles == listed);
     for (const std::string& line : state.lines)
-        fuzz::check(line.size() <= 1 + kNameBuffer);
+        testing::check(line.size() <= 1 + kNameBuffer);
     if (listed > 0)
-        fuzz::check(host.status == std::to_string(listed) + " Datei(en) gefunden");
+        testing::check(host.status == std::to_string(listed) + " Datei(en) gefunden");
     return 0;
 }

@@ -156,7 +156,7 @@ public:
             return;
         m_lastProgress = now;
         const double seconds = std::chrono::duration<double>(now - m_checksumStart).count();
-        setStatusLine(ChecksumProgressText(done, total, seconds));
+        setStatusLine(checksumProgressText(done, total, seconds));
     }
 
     void showError(const std::string& message) override {
@@ -436,9 +436,9 @@ void TArchiveCD::CDOnly() {
     Panel3->setEnabled(true);
     {
         const ArchiveRegister archive(settingsFilePath());
-        CheckBox1->setChecked(archive.ReadOptionEnabled(kNextDiscOption));
-        CheckBox2->setChecked(archive.ReadOptionEnabled(kAutoReadOption));
-        m_checksumBox->setChecked(archive.ReadOptionEnabled(kChecksumsOption));
+        CheckBox1->setChecked(archive.readOptionEnabled(kNextDiscOption));
+        CheckBox2->setChecked(archive.readOptionEnabled(kAutoReadOption));
+        m_checksumBox->setChecked(archive.readOptionEnabled(kChecksumsOption));
     }
     if (m_reread) {
         const auto [entry, drive] = *m_reread;
@@ -476,7 +476,7 @@ std::optional<Drive> TArchiveCD::selectedDrive() const {
 
 void TArchiveCD::storeSwitch(QCheckBox* box, const char* key, bool on) {
     try {
-        ArchiveRegister(settingsFilePath()).WriteOptionEnabled(key, on);
+        ArchiveRegister(settingsFilePath()).writeOptionEnabled(key, on);
     } catch (...) {
         const QSignalBlocker quiet(box);
         box->setChecked(!on);  // the switch shows what is stored
@@ -710,7 +710,7 @@ void TArchiveCD::scanDisc() {
     m_state.zipOption = SpeedButton1->isChecked();
     m_state.checksumOption = m_checksumBox->isChecked();
     // The search window's options page keeps this switch in the register; read at every scan.
-    m_state.archivesOption = ArchiveRegister(settingsFilePath()).ReadOtherArchivesEnabled();
+    m_state.archivesOption = ArchiveRegister(settingsFilePath()).readOtherArchivesEnabled();
 
     m_scannedDisc = DiscRecord{};
     if (!root.empty()) {
@@ -732,7 +732,7 @@ void TArchiveCD::scanDisc() {
         }
     };
     try {
-        scanner.Scan(drive, root);
+        scanner.scan(drive, root);
     } catch (...) {
         // Whatever ended the scan (a disc gone mid-walk), the window comes back in read mode
         // with nothing of it kept, as after a cancel: a partial list must never be saved.
@@ -786,9 +786,9 @@ void TArchiveCD::saveCatalogue() {
     for (;;) {
         // A name in use in any letter case is refused: the register's upper-cased path could
         // name either of the two files.
-        const bool created = !DescriptionReadsEmpty(description) &&
+        const bool created = !descriptionReadsEmpty(description) &&
                              (!nameFromDescription || descriptionNamesAFile(description)) &&
-                             RegisterHoldsPath(toUpperAscii(fileName)) &&
+                             registerHoldsPath(toUpperAscii(fileName)) &&
                              catalogue.create(fileName) == 0;
         if (created) {
             break;
@@ -817,7 +817,7 @@ void TArchiveCD::saveCatalogue() {
 
 void TArchiveCD::saveInPlace() {
     const RegisterEntry entry = *m_replaceEntry;
-    const std::optional<std::int32_t> number = ParseIntegerText(entry.NumberText);
+    const std::optional<std::int32_t> number = parseIntegerText(entry.NumberText);
     if (!number) {
         throw RegisterError("'" + entry.NumberText + "' ist kein gültiger Integerwert");
     }
@@ -833,11 +833,11 @@ void TArchiveCD::saveInPlace() {
 void TArchiveCD::saveDetails(const std::string& catalogueNativePath) {
     // The catalogue is whole and usable without its details, so a failure to write them is
     // said but does not stop the save.
-    if (const int error = WriteScanDetails(catalogueNativePath, m_state, m_scannedDisc)) {
+    if (const int error = writeScanDetails(catalogueNativePath, m_state, m_scannedDisc)) {
         if (Application* app = Application::instance()) {
             app->showErrorBox(QStringLiteral("Die Details zu ") + displayText(catalogueNativePath) +
                               QStringLiteral(" konnten nicht gespeichert werden: ") +
-                              displayText(SystemErrorText(error)));
+                              displayText(systemErrorText(error)));
         }
     }
 }

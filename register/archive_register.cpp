@@ -51,7 +51,7 @@ std::vector<long long> numbersInUse(const IniDocument& doc) {
         if (value.empty() || !hasNamePrefix(key))
             continue;
         const std::string rest = numberTextOf(key);
-        const std::optional<std::int32_t> number = ParseIntegerText(rest);
+        const std::optional<std::int32_t> number = parseIntegerText(rest);
         if (!number)
             throw RegisterError("'" + rest + "' ist kein gültiger Integerwert");
         numbers.push_back(*number);
@@ -87,7 +87,7 @@ void setEntry(IniDocument& doc, const std::string& numberText, const std::string
     // Readers that know nothing of disc identities never see the section appear for them.
     const std::string key = "CDVolume" + numberText;
     if (!volume.empty() || doc.value(kVolumesSection, key))
-        doc.set(kVolumesSection, key, volume.empty() ? std::string() : VolumeIdentityText(volume));
+        doc.set(kVolumesSection, key, volume.empty() ? std::string() : volumeIdentityText(volume));
 }
 
 std::vector<RegisterEntry> listedEntries(const IniDocument& doc) {
@@ -100,7 +100,7 @@ std::vector<RegisterEntry> listedEntries(const IniDocument& doc) {
         entry.NumberText = numberTextOf(key);
         entry.CatalogPath =
             doc.value(kArchivesSection, "CDArchive" + entry.NumberText).value_or("");
-        entry.Volume = ParseVolumeIdentity(
+        entry.volume = parseVolumeIdentity(
             doc.value(kVolumesSection, "CDVolume" + entry.NumberText).value_or(""));
         entries.push_back(std::move(entry));
     }
@@ -119,9 +119,9 @@ std::vector<std::string> listedDescriptions(const IniDocument& doc, const std::s
 }
 
 void requireStorable(const std::string& description, const std::string& path) {
-    if (DescriptionReadsEmpty(description))
+    if (descriptionReadsEmpty(description))
         throw RegisterError("Die Beschreibung darf nicht leer sein");
-    if (!RegisterHoldsPath(path)) {
+    if (!registerHoldsPath(path)) {
         throw RegisterError("Der Pfad \"" + path +
                             "\" lässt sich nicht unverändert im Register speichern (Leerzeichen "
                             "am Anfang oder Ende oder ein Zeilenumbruch)");
@@ -164,15 +164,15 @@ std::string descriptionFromFileName(const std::string& path) {
     return name.substr(0, dot);
 }
 
-bool DescriptionReadsEmpty(std::string_view description) {
+bool descriptionReadsEmpty(std::string_view description) {
     return storedIniValue(description).empty();
 }
 
-bool RegisterHoldsPath(std::string_view path) {
+bool registerHoldsPath(std::string_view path) {
     return storedIniValue(path) == path;
 }
 
-std::optional<std::int32_t> ParseIntegerText(std::string_view text) {
+std::optional<std::int32_t> parseIntegerText(std::string_view text) {
     bool negative = false;
     if (!text.empty() && (text.front() == '+' || text.front() == '-')) {
         negative = text.front() == '-';
@@ -202,11 +202,11 @@ std::optional<std::int32_t> ParseIntegerText(std::string_view text) {
     return static_cast<std::int32_t>(negative ? -magnitude : magnitude);
 }
 
-std::string VolumeIdentityText(const VolumeIdentity& volume) {
+std::string volumeIdentityText(const VolumeIdentity& volume) {
     return volume.label + "|" + volume.uuid;
 }
 
-VolumeIdentity ParseVolumeIdentity(const std::string& text) {
+VolumeIdentity parseVolumeIdentity(const std::string& text) {
     const std::size_t bar = text.rfind('|');
     if (bar == std::string::npos)
         return VolumeIdentity{text, ""};
@@ -280,7 +280,7 @@ void ArchiveRegister::RenameRegisterEntry(const std::string& numberText,
 
 bool ArchiveRegister::ReadSoundsEnabled() const {
     const std::string value = readDocument(m_path).value(kSoundsSection, "Enabled").value_or("1");
-    const std::optional<std::int32_t> number = ParseIntegerText(value);
+    const std::optional<std::int32_t> number = parseIntegerText(value);
     return !number || *number != 0;
 }
 
@@ -289,21 +289,21 @@ void ArchiveRegister::WriteSoundsEnabled(bool on) const {
                    [&](IniDocument& doc) { doc.set(kSoundsSection, "Enabled", on ? "1" : "0"); });
 }
 
-bool ArchiveRegister::ReadOtherArchivesEnabled() const {
-    return ReadOptionEnabled(kOtherArchivesOption);
+bool ArchiveRegister::readOtherArchivesEnabled() const {
+    return readOptionEnabled(kOtherArchivesOption);
 }
 
-void ArchiveRegister::WriteOtherArchivesEnabled(bool on) const {
-    WriteOptionEnabled(kOtherArchivesOption, on);
+void ArchiveRegister::writeOtherArchivesEnabled(bool on) const {
+    writeOptionEnabled(kOtherArchivesOption, on);
 }
 
-bool ArchiveRegister::ReadOptionEnabled(const std::string& key) const {
+bool ArchiveRegister::readOptionEnabled(const std::string& key) const {
     const std::string value = readDocument(m_path).value(kOptionsSection, key).value_or("0");
-    const std::optional<std::int32_t> number = ParseIntegerText(value);
+    const std::optional<std::int32_t> number = parseIntegerText(value);
     return number && *number != 0;
 }
 
-void ArchiveRegister::WriteOptionEnabled(const std::string& key, bool on) const {
+void ArchiveRegister::writeOptionEnabled(const std::string& key, bool on) const {
     updateDocument(m_path,
                    [&](IniDocument& doc) { doc.set(kOptionsSection, key, on ? "1" : "0"); });
 }

@@ -27,21 +27,21 @@ struct VolumeIdentity {
 
 // The value of a CDVolume key: label, "|", UUID (a UUID holds no "|"), and back. A value
 // without "|" is a label alone.
-std::string VolumeIdentityText(const VolumeIdentity& volume);
-VolumeIdentity ParseVolumeIdentity(const std::string& text);
+std::string volumeIdentityText(const VolumeIdentity& volume);
+VolumeIdentity parseVolumeIdentity(const std::string& text);
 
 // One listed entry of the archive register.
 struct RegisterEntry {
     std::string Description;  // never empty
     std::string NumberText;   // key CDName<NumberText>
     std::string CatalogPath;  // value of CDArchive<NumberText>; empty when missing
-    VolumeIdentity Volume;    // from [CDVolumes] CDVolume<NumberText>; empty when missing
+    VolumeIdentity volume;    // from [CDVolumes] CDVolume<NumberText>; empty when missing
 };
 
 // Reads text as a 32-bit signed integer the way the register's number conversion does:
 // optional "+" or "-", then decimal digits, or hex digits after "0x", "0X" or "$"; nothing
 // before or after. Empty, other bytes, or a value outside the 32-bit range: nothing.
-std::optional<std::int32_t> ParseIntegerText(std::string_view text);
+std::optional<std::int32_t> parseIntegerText(std::string_view text);
 
 // The description proposed for a catalogue file that is added to the register: the file's name
 // without its folder (from the last "/") and without its extension (from the last "." of the
@@ -52,11 +52,11 @@ std::string descriptionFromFileName(const std::string& path);
 
 // True when `description` would read back empty once stored (nothing but blanks, tabs and
 // line breaks): such an entry would count as deleted, so the register refuses it.
-bool DescriptionReadsEmpty(std::string_view description);
+bool descriptionReadsEmpty(std::string_view description);
 
 // True when the register gives `path` back exactly as written: no line break, no blank or
 // tab at either end.
-bool RegisterHoldsPath(std::string_view path);
+bool registerHoldsPath(std::string_view path);
 
 // Which number a new entry takes (see the two allocation operations below).
 enum class EntryAllocation { LowestFree, AfterHighest };
@@ -95,8 +95,8 @@ public:
     // [CDVolumes] CDVolume<n> unless it is empty and no such key exists (so a register without
     // that section gets none). All keys change in one replace of the file, so a refused write
     // (RegisterError) leaves none, never a description without its path. A description that
-    // DescriptionReadsEmpty ("Die Beschreibung darf nicht leer sein") or a path that the
-    // register cannot hold (RegisterHoldsPath) is refused with RegisterError before anything
+    // descriptionReadsEmpty ("Die Beschreibung darf nicht leer sein") or a path that the
+    // register cannot hold (registerHoldsPath) is refused with RegisterError before anything
     // is written. A new entry takes its number from AddRegisterEntry instead: a number read
     // first and written here could be handed out twice by two running copies.
     void WriteRegisterEntry(long long number, const std::string& description,
@@ -114,24 +114,24 @@ public:
     // first one.
     void ClearRegisterEntry(const std::string& numberText) const;
     // Writes CDName<numberText>=description; the path stays. An empty description (or one
-    // that DescriptionReadsEmpty) makes the entry count as deleted. Throws RegisterError on a
+    // that descriptionReadsEmpty) makes the entry count as deleted. Throws RegisterError on a
     // refused write, and, leaving the file as it was, when the listing afterwards would not
     // show the entry with the new description (or, for an empty one, no longer show it).
     void RenameRegisterEntry(const std::string& numberText, const std::string& description) const;
-    // [Sounds] Enabled read by ParseIntegerText: on unless it is 0; missing or not an
+    // [Sounds] Enabled read by parseIntegerText: on unless it is 0; missing or not an
     // integer: on.
     bool ReadSoundsEnabled() const;
     // Writes [Sounds] Enabled as "1" or "0". Throws RegisterError on a refused write.
     void WriteSoundsEnabled(bool on) const;
     // [Options] OtherArchives, the switch for listing archives beyond *.ZIP during a scan, read
-    // by ParseIntegerText: on when it is an integer other than 0; missing or not an integer: off.
-    bool ReadOtherArchivesEnabled() const;
+    // by parseIntegerText: on when it is an integer other than 0; missing or not an integer: off.
+    bool readOtherArchivesEnabled() const;
     // Writes [Options] OtherArchives as "1" or "0". Throws RegisterError on a refused write.
-    void WriteOtherArchivesEnabled(bool on) const;
+    void writeOtherArchivesEnabled(bool on) const;
     // A switch of the search window's menu "Optionen": [Options] `key` (one of the k...Option
     // names below, or kOtherArchivesOption), read and written like OtherArchives.
-    bool ReadOptionEnabled(const std::string& key) const;
-    void WriteOptionEnabled(const std::string& key, bool on) const;
+    bool readOptionEnabled(const std::string& key) const;
+    void writeOptionEnabled(const std::string& key, bool on) const;
 
 private:
     std::string m_path;

@@ -8,7 +8,7 @@ std::optional<RegisterEntry> findKnownDisc(const std::vector<RegisterEntry>& ent
         return std::nullopt;
     }
     for (const RegisterEntry& entry : entries) {
-        if (entry.Volume == volume) {
+        if (entry.volume == volume) {
             return entry;
         }
     }

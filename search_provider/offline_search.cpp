@@ -85,7 +85,7 @@ void OfflineSearch::startBuild(std::vector<std::string> nativePaths) {
     m_building = true;
     m_builder = std::thread([this, paths = std::move(nativePaths)] {
         const unsigned threads = std::clamp(std::thread::hardware_concurrency() / 2, 1u, 4u);
-        std::string bytes = BuildNameIndex(paths, threads);
+        std::string bytes = buildNameIndex(paths, threads);
         if (!replaceFileAtomically(m_indexPath, bytes, 0600)) {
             std::lock_guard lock(m_builtMutex);
             m_built = std::move(bytes);
@@ -105,14 +105,14 @@ std::vector<OfflineSearch::Hit> OfflineSearch::search(const std::vector<std::str
     NameSearchRequest request;
     request.terms = terms;
     request.limit = limit;
-    m_lastOutcome = SearchNames(list.nativePaths, index, request);
+    m_lastOutcome = searchNames(list.nativePaths, index, request);
     if (m_lastOutcome.indexOutdated && m_automaticBuild && !building())
         startBuild(list.nativePaths);
     std::vector<Hit> hits;
     for (const NameHit& found : m_lastOutcome.hits) {
         const RegisterEntry& entry = list.entries[found.catalogue];
         Hit hit;
-        hit.id = HitIdentityText({entry.NumberText, found.location, found.stamp});
+        hit.id = hitIdentityText({entry.NumberText, found.location, found.stamp});
         hit.name = found.name;
         hit.folder = found.folder;
         hit.description = entry.Description;
@@ -128,11 +128,11 @@ std::optional<OfflineSearch::Hit> OfflineSearch::hitFor(const HitIdentity& ident
         if (list.entries[i].NumberText != identity.numberText)
             continue;
         const std::optional<ResolvedHit> resolved =
-            ResolveHit(list.nativePaths[i], identity.location, identity.stamp);
+            resolveHit(list.nativePaths[i], identity.location, identity.stamp);
         if (!resolved)
             return std::nullopt;
         Hit hit;
-        hit.id = HitIdentityText(identity);
+        hit.id = hitIdentityText(identity);
         hit.name = resolved->name;
         hit.folder = resolved->folder;
         hit.description = list.entries[i].Description;
@@ -142,14 +142,14 @@ std::optional<OfflineSearch::Hit> OfflineSearch::hitFor(const HitIdentity& ident
 }
 
 std::optional<OfflineSearch::Hit> OfflineSearch::describe(const std::string& id) {
-    const std::optional<HitIdentity> identity = ParseHitIdentity(id);
+    const std::optional<HitIdentity> identity = parseHitIdentity(id);
     if (!identity)
         return std::nullopt;
     return hitFor(*identity);
 }
 
 std::optional<OfflineSearch::Target> OfflineSearch::target(const std::string& id) {
-    const std::optional<HitIdentity> identity = ParseHitIdentity(id);
+    const std::optional<HitIdentity> identity = parseHitIdentity(id);
     if (!identity)
         return std::nullopt;
     const std::optional<Hit> hit = hitFor(*identity);

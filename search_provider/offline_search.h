@@ -34,11 +34,11 @@ public:
 
     // A hit as the desktop shows it. Texts are bytes as the catalogue and register hold them.
     struct Hit {
-        std::string id;           // HitIdentityText
+        std::string id;           // hitIdentityText
         std::string name;         // the line's text
         std::string folder;       // its folder (for a member, its archive's path)
         std::string description;  // the register's description of its catalogue
-        int rank = 2;             // SearchRank
+        int rank = 2;             // searchRank
     };
     // The best `limit` hits for the words of `terms`.
     std::vector<Hit> search(const std::vector<std::string>& terms, std::size_t limit);

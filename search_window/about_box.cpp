@@ -11,7 +11,7 @@
 #include <QPushButton>
 #include <QScreen>
 
-using namespace korvanex;
+namespace korvanex {
 
 namespace {
 
@@ -86,7 +86,7 @@ void TAboutForm::FormCreate() {
         // Centred on the logo, not on the box.
         label->setGeometry(Image4->x() + Image4->width() / 2 - width / 2, top, width,
                            metrics.height());
-        TextLines.append(label);
+        textLines.append(label);
         top += 17;
     }
 
@@ -115,3 +115,5 @@ bool TAboutForm::event(QEvent* e) {
         FormActivate();
     return QDialog::event(e);
 }
+
+}  // namespace korvanex

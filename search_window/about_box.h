@@ -10,8 +10,8 @@ class QLabel;
 class QPushButton;
 
 namespace korvanex {
+
 class DialogSounds;
-}
 
 // The About box: program picture, logo and a few lines of text. Created hidden at program
 // start, shown (not modal) any number of times; plays its clip whenever it becomes active.
@@ -19,7 +19,7 @@ class TAboutForm : public QDialog {
     Q_OBJECT
 public:
     // sounds is not owned and must outlive the box.
-    explicit TAboutForm(korvanex::DialogSounds& sounds, QWidget* parent = nullptr);
+    explicit TAboutForm(DialogSounds& sounds, QWidget* parent = nullptr);
 
     // Shows the box without making it modal and brings it to the front.
     void showBox();
@@ -34,13 +34,15 @@ public:
     QLabel* Image3;
     QLabel* Image4;
     QPushButton* BitBtn1;
-    QList<QLabel*> TextLines;
+    QList<QLabel*> textLines;
 
 protected:
     bool event(QEvent* event) override;
 
 private:
-    korvanex::DialogSounds& m_sounds;
-    korvanex::ImageList m_pictureList;
-    korvanex::ImageList m_logoList;
+    DialogSounds& m_sounds;
+    ImageList m_pictureList;
+    ImageList m_logoList;
 };
+
+}  // namespace korvanex

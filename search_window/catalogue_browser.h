@@ -11,9 +11,10 @@ class QAction;
 class QLabel;
 class QMenu;
 class QTreeView;
-class CatalogueTreeModel;
 
 namespace korvanex {
+
+class CatalogueTreeModel;
 
 // "Katalog anzeigen...": one catalogue as its disc's folder tree, read-only, in a window of its
 // own. "Ordner öffnen" (context menu, double click, Enter) shows a file's folder with the

@@ -6,8 +6,7 @@
 
 #include "platform/ui/text_codec.h"
 
-using korvanex::CatalogueTree;
-using korvanex::displayText;
+namespace korvanex {
 
 CatalogueTreeModel::CatalogueTreeModel(CatalogueTree tree, QObject* parent)
     : QAbstractItemModel(parent), m_tree(std::move(tree)) {}
@@ -103,3 +102,5 @@ QVariant CatalogueTreeModel::headerData(int section, Qt::Orientation orientation
 Qt::ItemFlags CatalogueTreeModel::flags(const QModelIndex& index) const {
     return index.isValid() ? Qt::ItemIsEnabled | Qt::ItemIsSelectable : Qt::NoItemFlags;
 }
+
+}  // namespace korvanex

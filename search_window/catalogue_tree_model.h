@@ -6,6 +6,8 @@
 
 #include "catalogue/catalogue_tree.h"
 
+namespace korvanex {
+
 // A read-only tree model over a CatalogueTree with the columns "Name", "Dateien" (files in a
 // folder, members in an archive) and "Gesamt" (everything below a folder). Texts and icons
 // are made only for the rows a view asks about, so a catalogue of any size opens at once.
@@ -14,12 +16,12 @@ class CatalogueTreeModel : public QAbstractItemModel {
 public:
     enum Column { NameColumn = 0, FilesColumn = 1, TotalColumn = 2, ColumnCount = 3 };
 
-    explicit CatalogueTreeModel(korvanex::CatalogueTree tree, QObject* parent = nullptr);
+    explicit CatalogueTreeModel(CatalogueTree tree, QObject* parent = nullptr);
 
-    const korvanex::CatalogueTree& tree() const { return m_tree; }
+    const CatalogueTree& tree() const { return m_tree; }
     // The node behind an index; the top node for an invalid one.
-    korvanex::CatalogueTree::Id nodeOf(const QModelIndex& index) const;
-    QModelIndex indexOf(korvanex::CatalogueTree::Id id) const;
+    CatalogueTree::Id nodeOf(const QModelIndex& index) const;
+    QModelIndex indexOf(CatalogueTree::Id id) const;
 
     QModelIndex index(int row, int column,
                       const QModelIndex& parent = QModelIndex()) const override;
@@ -33,5 +35,7 @@ public:
     Qt::ItemFlags flags(const QModelIndex& index) const override;
 
 private:
-    korvanex::CatalogueTree m_tree;
+    CatalogueTree m_tree;
 };
+
+}  // namespace korvanex

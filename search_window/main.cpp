@@ -17,7 +17,7 @@
 #include <QIcon>
 
 int main(int argc, char** argv) {
-    korvanex::PinLocalTimeZone();  // before Qt starts any thread
+    korvanex::pinLocalTimeZone();  // before Qt starts any thread
     korvanex::Application app(argc, argv, QStringLiteral("Korvanex 1.0"));
     app.setWindowIcon(QIcon(QStringLiteral(":/search_window/korvanex.png")));
     // Lets the desktop match the windows to the menu entry.
@@ -44,7 +44,7 @@ int main(int argc, char** argv) {
     korvanex::DialogSounds sounds(player);
     korvanex::DesktopTextEditor editor;
 
-    TSearchForm searchForm(sounds, editor);
+    korvanex::TSearchForm searchForm(sounds, editor);
     korvanex::applySearchText(searchForm, request);
     searchForm.show();
     searchForm.activateWindow();
@@ -61,7 +61,7 @@ int main(int argc, char** argv) {
     korvanex::MediaWatcher mediaWatcher(
         [&app](unsigned message, std::uintptr_t wParam) { app.dispatchMessage(message, wParam); });
     mediaWatcher.start();
-    TAboutForm aboutForm(sounds);
+    korvanex::TAboutForm aboutForm(sounds);
     searchForm.setAboutForm(&aboutForm);
 
     return app.exec();

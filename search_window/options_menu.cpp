@@ -9,7 +9,7 @@
 
 #include <exception>
 
-using namespace korvanex;
+namespace korvanex {
 
 OptionsMenu::OptionsMenu(QMenuBar* bar, std::function<std::string()> settingsPath, QObject* parent)
     : QObject(parent), m_settingsPath(std::move(settingsPath)) {
@@ -38,7 +38,7 @@ OptionsMenu::OptionsMenu(QMenuBar* bar, std::function<std::string()> settingsPat
     connect(Optionen1, &QMenu::aboutToShow, this, [this] {
         try {
             OtherArchives1->setChecked(
-                ArchiveRegister(m_settingsPath()).ReadOptionEnabled(kOtherArchivesOption));
+                ArchiveRegister(m_settingsPath()).readOptionEnabled(kOtherArchivesOption));
         } catch (const std::exception&) {
             // Unreadable: the item keeps what it showed.
         }
@@ -62,10 +62,10 @@ void OptionsMenu::readSettings() {
     bool otherArchives = false;
     try {
         const ArchiveRegister reg(m_settingsPath());
-        ignoreCase = reg.ReadOptionEnabled(kIgnoreCaseOption);
-        wholeName = reg.ReadOptionEnabled(kWholeNameOption);
-        folders = reg.ReadOptionEnabled(kFolderNamesOption);
-        otherArchives = reg.ReadOptionEnabled(kOtherArchivesOption);
+        ignoreCase = reg.readOptionEnabled(kIgnoreCaseOption);
+        wholeName = reg.readOptionEnabled(kWholeNameOption);
+        folders = reg.readOptionEnabled(kFolderNamesOption);
+        otherArchives = reg.readOptionEnabled(kOtherArchivesOption);
     } catch (const std::exception&) {
         // An unreadable register means the defaults: all off.
     }
@@ -94,10 +94,12 @@ void OptionsMenu::OtherArchives1Click() {
 void OptionsMenu::store(QAction* item, const char* key) {
     const bool on = item->isChecked();
     try {
-        ArchiveRegister(m_settingsPath()).WriteOptionEnabled(key, on);
+        ArchiveRegister(m_settingsPath()).writeOptionEnabled(key, on);
     } catch (...) {
         // Not stored, not in effect: the item shows the state that still holds.
         item->setChecked(!on);
         throw;
     }
 }
+
+}  // namespace korvanex

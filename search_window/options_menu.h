@@ -11,6 +11,8 @@ class QAction;
 class QMenu;
 class QMenuBar;
 
+namespace korvanex {
+
 // The search window's menu "Optionen": checkable switches for how a search compares names,
 // whether it also finds folders, and whether a scan lists archives beyond ZIP. Each is stored
 // in [Options] of the register when it is clicked and read when the menu is made; a refused
@@ -22,7 +24,7 @@ public:
     OptionsMenu(QMenuBar* bar, std::function<std::string()> settingsPath, QObject* parent);
 
     // How the next search compares names.
-    korvanex::MatchOptions matchOptions() const;
+    MatchOptions matchOptions() const;
     // Folders are found by their own names too.
     bool folderNames() const;
 
@@ -46,3 +48,5 @@ private:
 
     std::function<std::string()> m_settingsPath;
 };
+
+}  // namespace korvanex

@@ -213,7 +213,7 @@ void ResultActions::saveResultList() {
     if (!replaceFileAtomically(path, csvText())) {
         const int error = errno;
         throw std::runtime_error("Die Datei " + path +
-                                 " konnte nicht geschrieben werden: " + SystemErrorText(error));
+                                 " konnte nicht geschrieben werden: " + systemErrorText(error));
     }
 }
 

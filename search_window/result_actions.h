@@ -12,9 +12,10 @@
 class QAction;
 class QMenu;
 class QTableView;
-class ResultModel;
 
 namespace korvanex {
+
+class ResultModel;
 
 // The result list's own commands, in its context menu: "Ordner öffnen" (also a double click on
 // a row and Enter on the selected row), "Kopieren" (the selected rows as tab-separated text on

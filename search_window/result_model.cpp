@@ -6,7 +6,7 @@
 #include <algorithm>
 #include <climits>
 
-using korvanex::displayText;
+namespace korvanex {
 
 ResultModel::ResultModel(QObject* parent) : QAbstractTableModel(parent) {}
 
@@ -139,16 +139,16 @@ void ResultModel::sort(int column, Qt::SortOrder order) {
     std::vector<std::uint32_t> sorted;
     switch (column) {
         case NameColumn:
-            sorted = korvanex::OrderRowsByName(
+            sorted = korvanex::orderRowsByName(
                 count, [this](std::size_t r) { return m_rows.name(r); }, descending);
             break;
         case CatalogueColumn:
-            sorted = korvanex::OrderRowsByGroup(
+            sorted = korvanex::orderRowsByGroup(
                 count, [this](std::size_t r) { return m_rows.catalogue(r); }, m_catalogues.size(),
                 [this](std::size_t g) { return std::string_view(m_catalogues[g]); }, descending);
             break;
         case FolderColumn:
-            sorted = korvanex::OrderRowsByGroup(
+            sorted = korvanex::orderRowsByGroup(
                 count, [this](std::size_t r) { return m_rows.folderIndex(r); },
                 m_rows.folderCount(), [this](std::size_t g) { return m_rows.folderText(g); },
                 descending);
@@ -174,3 +174,5 @@ void ResultModel::sort(int column, Qt::SortOrder order) {
     changePersistentIndexList(before, after);
     emit layoutChanged({}, QAbstractItemModel::VerticalSortHint);
 }
+
+}  // namespace korvanex

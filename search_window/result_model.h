@@ -10,6 +10,8 @@
 #include <string_view>
 #include <vector>
 
+namespace korvanex {
+
 // The search window's result list: one row per hit with the columns "Dateiname", "CD-ROM" and
 // "In Ordner". Rows are held compactly (see ResultList); their texts are made only when a view
 // asks for them. A run appends rows with addRow(), which the views see at the next
@@ -68,7 +70,7 @@ public:
     bool setData(const QModelIndex& index, const QVariant& value, int role = Qt::EditRole) override;
 
     // Orders the published rows by `column`: names, discs and folders in the order of names
-    // (NameSortKey), rows the column holds equal in the order found. Rows published later
+    // (nameSortKey), rows the column holds equal in the order found. Rows published later
     // follow in the order found. Selections and other persistent indexes follow their rows.
     void sort(int column, Qt::SortOrder order = Qt::AscendingOrder) override;
     // True while the rows stand in the order found.
@@ -80,7 +82,7 @@ private:
         return m_order.empty() ? static_cast<std::size_t>(row) : m_order[row];
     }
 
-    korvanex::ResultList m_rows;
+    ResultList m_rows;
     // Stored row per view row when sorted; empty in the order found.
     std::vector<std::uint32_t> m_order;
     std::vector<std::string> m_catalogues;
@@ -88,3 +90,5 @@ private:
     // Texts typed over cells, by stored row * ColumnCount + column; few, if any.
     QHash<qint64, QString> m_edits;
 };
+
+}  // namespace korvanex

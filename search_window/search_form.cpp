@@ -53,7 +53,7 @@
 #include <algorithm>
 #include <exception>
 
-using namespace korvanex;
+namespace korvanex {
 
 namespace {
 
@@ -632,7 +632,7 @@ void TSearchForm::FormActivate() {
             m_markingByProgram = false;
             m_descriptions.push_back(entry.Description);
             m_catalogPaths.push_back(entry.CatalogPath);
-            m_volumes.push_back(entry.Volume);
+            m_volumes.push_back(entry.volume);
             m_entryNumbers.push_back(entry.NumberText);
         }
         setAllMarked(true);
@@ -732,7 +732,7 @@ void TSearchForm::NeuEinlesen1Click() {
     const auto at = static_cast<std::size_t>(item);
     const RegisterEntry entry{m_descriptions[at], m_entryNumbers[at], m_catalogPaths[at],
                               m_volumes[at]};
-    const DiscWanted wanted{entry.Volume.label, entry.Volume.uuid, entry.Description};
+    const DiscWanted wanted{entry.volume.label, entry.volume.uuid, entry.Description};
     std::optional<Drive> drive = findDisc(driveTable().drives(), wanted);
     if (!drive)
         drive = InsertDiscBox(this, wanted).waitForDisc();
@@ -980,7 +980,7 @@ void TSearchForm::BitBtn1Click() {
     // Reader threads, one per core; this handler delivers their rows in order and keeps the
     // window alive until the last.
     control.threads = 0;
-    SearchCatalogueList(catalogues, request, sink, control);
+    searchCatalogueList(catalogues, request, sink, control);
 
     Timer1->stop();
     flushRows();
@@ -1141,3 +1141,5 @@ void TSearchForm::Image1DblClick() {
 void TSearchForm::Schlieen1Click() {
     close();
 }
+
+}  // namespace korvanex

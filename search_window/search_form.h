@@ -32,8 +32,6 @@ namespace korvanex {
 class DialogSounds;
 class ResultActions;
 class TextEditorLauncher;
-}  // namespace korvanex
-
 class TAboutForm;
 class ResultModel;
 class OptionsMenu;
@@ -45,8 +43,7 @@ class TSearchForm : public QMainWindow {
     Q_OBJECT
 public:
     // sounds and editor are not owned and must outlive the window.
-    TSearchForm(korvanex::DialogSounds& sounds, korvanex::TextEditorLauncher& editor,
-                QWidget* parent = nullptr);
+    TSearchForm(DialogSounds& sounds, TextEditorLauncher& editor, QWidget* parent = nullptr);
     ~TSearchForm() override;
 
     // The register was written: the next activation reloads the catalogue list.
@@ -63,8 +60,7 @@ public:
     }
     // "Neu einlesen...": shows the read-CD window modally to read the disc in the drive again
     // into the entry, and returns when it closed.
-    using RereadLauncher =
-        std::function<void(const korvanex::RegisterEntry& entry, const korvanex::Drive& drive)>;
+    using RereadLauncher = std::function<void(const RegisterEntry& entry, const Drive& drive)>;
     void setRereadLauncher(RereadLauncher launcher) { m_rereadLauncher = std::move(launcher); }
     // The About box that "&Info" and the double click show (not owned).
     void setAboutForm(TAboutForm* about) { m_about = about; }
@@ -181,7 +177,7 @@ public:
     // The menu "Optionen" and its switches.
     OptionsMenu* optionsMenu() const { return m_options; }
     // The result list's context menu and its commands.
-    korvanex::ResultActions* resultActions() const { return m_resultActions; }
+    ResultActions* resultActions() const { return m_resultActions; }
 
 protected:
     bool event(QEvent* event) override;
@@ -222,22 +218,22 @@ private:
     void refreshHint();
     bool handleKey(QKeyEvent* key);
 
-    korvanex::DialogSounds& m_sounds;
-    korvanex::TextEditorLauncher& m_editor;
+    DialogSounds& m_sounds;
+    TextEditorLauncher& m_editor;
     TAboutForm* m_about = nullptr;
     std::function<void()> m_readCdLauncher;
     RereadLauncher m_rereadLauncher;
     QString m_typed;  // what was typed into the catalogue list so far
     std::chrono::steady_clock::time_point m_lastTyped{};
 
-    korvanex::ImageList ImageList1;
+    ImageList ImageList1;
     std::vector<std::string> m_descriptions;  // the register's bytes behind each list item
     std::vector<std::string> m_catalogPaths;
     std::vector<std::string> m_entryNumbers;
-    std::vector<korvanex::VolumeIdentity> m_volumes;  // the disc of each list item
+    std::vector<VolumeIdentity> m_volumes;  // the disc of each list item
     // The disc of each catalogue of the run, by the result model's catalogue index.
-    std::vector<korvanex::DiscWanted> m_runDiscs;
-    korvanex::ResultActions* m_resultActions = nullptr;
+    std::vector<DiscWanted> m_runDiscs;
+    ResultActions* m_resultActions = nullptr;
     OptionsMenu* m_options = nullptr;
     int m_popupItem = -1;  // the catalogue list item under the pointer when its menu opened
     bool m_reloadFlag = false;
@@ -253,8 +249,10 @@ private:
     int m_sortColumn = -1;  // the column the result list is sorted by; -1 in the order found
     Qt::SortOrder m_sortOrder = Qt::AscendingOrder;
     std::string m_searchPattern;
-    korvanex::EventPump m_pump;
+    EventPump m_pump;
     ResultModel* m_results = nullptr;
     QString m_pendingStatus;
     bool m_statusPending = false;
 };
+
+}  // namespace korvanex

@@ -43,7 +43,7 @@ int openFolderOnRequest(const std::string& settingsPath, const StartRequest& req
     for (const RegisterEntry& entry : entries) {
         if (entry.NumberText != request.numberText)
             continue;
-        openHitFolder(nullptr, DiscWanted{entry.Volume.label, entry.Volume.uuid, entry.Description},
+        openHitFolder(nullptr, DiscWanted{entry.volume.label, entry.volume.uuid, entry.Description},
                       request.folder, request.name);
         return 0;
     }

@@ -4,14 +4,14 @@
 
 namespace korvanex {
 
-std::string GermanNumber(std::uint64_t value) {
+std::string germanNumber(std::uint64_t value) {
     std::string digits = std::to_string(value);
     for (std::size_t at = digits.size(); at > 3; at -= 3)
         digits.insert(at - 3, ".");
     return digits;
 }
 
-std::string ShortSize(std::uint64_t bytes) {
+std::string shortSize(std::uint64_t bytes) {
     if (bytes < 1000)
         return std::to_string(bytes) + " Bytes";
     static const char* const kUnits[] = {"kB", "MB", "GB", "TB"};
@@ -29,12 +29,12 @@ std::string ShortSize(std::uint64_t bytes) {
     return out;
 }
 
-std::string ChecksumProgressText(std::uint64_t done, std::uint64_t total, double seconds) {
-    std::string text = "Prüfsummen: " + ShortSize(done) + " von " + ShortSize(total);
+std::string checksumProgressText(std::uint64_t done, std::uint64_t total, double seconds) {
+    std::string text = "Prüfsummen: " + shortSize(done) + " von " + shortSize(total);
     if (seconds < 0.5 || done == 0)
         return text;
     const double rate = static_cast<double>(done) / seconds;
-    text += ", " + ShortSize(static_cast<std::uint64_t>(rate)) + "/s";
+    text += ", " + shortSize(static_cast<std::uint64_t>(rate)) + "/s";
     if (done < total) {
         const auto left = static_cast<std::uint64_t>(static_cast<double>(total - done) / rate);
         char clock[32];

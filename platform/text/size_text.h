@@ -6,13 +6,13 @@
 namespace korvanex {
 
 // A count in German digits: 1234567 gives "1.234.567".
-std::string GermanNumber(std::uint64_t value);
+std::string germanNumber(std::uint64_t value);
 
 // A byte count shortened for a progress line: "512 Bytes", "3,4 MB", "1,2 GB" (1 MB = 10^6).
-std::string ShortSize(std::uint64_t bytes);
+std::string shortSize(std::uint64_t bytes);
 
 // "Prüfsummen: 1,2 GB von 4,7 GB, 85,0 MB/s, noch 0:41" after `seconds` of reading; without
 // rate and time left while too little is known.
-std::string ChecksumProgressText(std::uint64_t done, std::uint64_t total, double seconds);
+std::string checksumProgressText(std::uint64_t done, std::uint64_t total, double seconds);
 
 }  // namespace korvanex

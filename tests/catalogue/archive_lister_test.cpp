@@ -14,7 +14,7 @@
 #include "catalogue/scanner.h"
 #include "platform/fs/posix_folder_enumerator.h"
 #include "platform/text/ascii_case.h"
-#include "support/scan_fixtures.h"
+#include "support/scan_fixture.h"
 
 namespace korvanex::testing {
 namespace {
@@ -248,7 +248,7 @@ protected:
 
     void scan() {
         DriveScanner scanner(state, host, folders);
-        scanner.Scan("D:", root.path());
+        scanner.scan("D:", root.path());
     }
 
     TempDir root;
@@ -332,7 +332,7 @@ TEST_F(ArchiveListerTest, EndingsWithoutRegardToCaseButUpperCaseZipStaysWithTheZ
         {"README.TXT", false}, {".7z", false},       {"7z", false},      {"t.tar.gz.txt", false},
     };
     for (const Row& row : rows)
-        EXPECT_EQ(IsOtherArchiveName(row.name), row.other) << row.name;
+        EXPECT_EQ(isOtherArchiveName(row.name), row.other) << row.name;
 }
 
 TEST_F(ArchiveListerTest, OptionOffLeavesTheCatalogueUnchanged) {
@@ -346,7 +346,7 @@ TEST_F(ArchiveListerTest, OptionOffLeavesTheCatalogueUnchanged) {
         s.zipOption = zip;
         s.archivesOption = archives;
         FakeScanHost h{s};
-        DriveScanner(s, h, folders).Scan("D:", root.path());
+        DriveScanner(s, h, folders).scan("D:", root.path());
         return std::vector<std::string>(s.lines.begin(), s.lines.end());
     };
     const std::vector<std::string> zipOnly = {
@@ -374,7 +374,7 @@ TEST_F(ArchiveListerTest, NamesKeepTheirBytesAndAreCutLikeZipNames) {
     const std::string archive = root / "namen.tar";
     runIn(staging.path(), "tar cf '" + archive + "' '" + umlaut + "' '" + longName + "'");
     std::int32_t listed = 0;
-    EXPECT_EQ(ListArchiveMembers("D:\\namen.tar", archive, state, host, &listed),
+    EXPECT_EQ(listArchiveMembers("D:\\namen.tar", archive, state, host, &listed),
               ZipWalkResult::Completed);
     EXPECT_EQ(listed, 2);
     const std::vector<std::string> expected = {
@@ -399,7 +399,7 @@ TEST_F(ArchiveListerTest, SevenZipNamesComeOutAsUtf8InThePlainCLocaleToo) {
                               "ber.TXT'");
     const std::string previous = ::setlocale(LC_CTYPE, nullptr);
     ::setlocale(LC_CTYPE, "C");
-    const ZipWalkResult result = ListArchiveMembers("D:\\namen.7z", archive, state, host);
+    const ZipWalkResult result = listArchiveMembers("D:\\namen.7z", archive, state, host);
     ::setlocale(LC_CTYPE, previous.c_str());
     EXPECT_EQ(result, ZipWalkResult::Completed);
     EXPECT_EQ(std::vector<std::string>(state.lines.begin(), state.lines.end()),
@@ -415,10 +415,10 @@ TEST_F(ArchiveListerTest, UnopenableArchiveReportsLikeTheZipWalk) {
     ASSERT_EQ(::symlink("nirgendwo", link.c_str()), 0);
     const std::string fifo = root / "rohr.tar";
     ASSERT_EQ(::mkfifo(fifo.c_str(), 0600), 0);
-    EXPECT_EQ(ListArchiveMembers("D:\\weg.7z", link, state, host), ZipWalkResult::Failed);
-    EXPECT_EQ(ListArchiveMembers("D:\\ROHR.TAR", fifo, state, host), ZipWalkResult::Failed);
+    EXPECT_EQ(listArchiveMembers("D:\\weg.7z", link, state, host), ZipWalkResult::Failed);
+    EXPECT_EQ(listArchiveMembers("D:\\ROHR.TAR", fifo, state, host), ZipWalkResult::Failed);
     EXPECT_TRUE(host.errors.empty());
-    EXPECT_EQ(ListArchiveMembers("D:\\FEHLT.TAR", root / "fehlt.tar", state, host),
+    EXPECT_EQ(listArchiveMembers("D:\\FEHLT.TAR", root / "fehlt.tar", state, host),
               ZipWalkResult::Failed);
     EXPECT_EQ(host.errors, (std::vector<std::string>{"Kann Datei D:\\FEHLT.TAR nicht öffnen"}));
     EXPECT_TRUE(state.lines.empty());
@@ -428,7 +428,7 @@ TEST_F(ArchiveListerTest, CancelAfterAMemberStopsWithoutAnotherLine) {
     const std::string archive = makeTar("viele.tar", "", 20);
     host.cancelAtEvent(4, /*keepLines=*/true);
     std::int32_t listed = 0;
-    EXPECT_EQ(ListArchiveMembers("D:\\viele.tar", archive, state, host, &listed),
+    EXPECT_EQ(listArchiveMembers("D:\\viele.tar", archive, state, host, &listed),
               ZipWalkResult::Stopped);
     EXPECT_LT(listed, 4);
     EXPECT_EQ(state.lines.size(), static_cast<std::size_t>(listed));
@@ -453,7 +453,7 @@ TEST_F(ArchiveListerTest, ACancelAtAnyEventEndsAsStoppedAlsoWhereTheReaderTakesI
             FakeScanHost h{s};
             h.cancelAtEvent(event, /*keepLines=*/true);
             std::int32_t listed = -1;
-            const ZipWalkResult result = ListArchiveMembers("D:\\A", archive, s, h, &listed);
+            const ZipWalkResult result = listArchiveMembers("D:\\A", archive, s, h, &listed);
             if (h.cancelled) {
                 EXPECT_EQ(result, ZipWalkResult::Stopped);
                 EXPECT_LT(listed, event);
@@ -471,7 +471,7 @@ TEST_F(ArchiveListerTest, CancelWhileACompressedStreamIsDecodedStops) {
     runIn(staging.path(), "tar czf '" + archive + "' A.BIN B.BIN");
     host.cancelAtEvent(5, /*keepLines=*/true);
     std::int32_t listed = 0;
-    EXPECT_EQ(ListArchiveMembers("D:\\gross.tar.gz", archive, state, host, &listed),
+    EXPECT_EQ(listArchiveMembers("D:\\gross.tar.gz", archive, state, host, &listed),
               ZipWalkResult::Stopped);
     EXPECT_EQ(listed, 1);
     EXPECT_EQ(host.callsAfterCancel, 0);
@@ -484,19 +484,19 @@ TEST_F(ArchiveListerTest, CompressedStreamsAreBounded) {
     ArchiveLimits tooBig;
     tooBig.maxStreamFileBytes = size - 1;
     std::int32_t listed = -1;
-    EXPECT_EQ(ListArchiveMembers("D:\\paket.tar.gz", archive, state, host, &listed, tooBig),
+    EXPECT_EQ(listArchiveMembers("D:\\paket.tar.gz", archive, state, host, &listed, tooBig),
               ZipWalkResult::Failed);
     EXPECT_EQ(listed, 0);
 
     // 30 members of 700 bytes decode to about 40 KiB; a 1 KiB budget breaks off early.
     ArchiveLimits decoded;
     decoded.maxDecodedBytes = 1024;
-    EXPECT_EQ(ListArchiveMembers("D:\\paket.tar.gz", archive, state, host, &listed, decoded),
+    EXPECT_EQ(listArchiveMembers("D:\\paket.tar.gz", archive, state, host, &listed, decoded),
               ZipWalkResult::Failed);
     EXPECT_LT(listed, 30);
 
     state.lines.clear();
-    EXPECT_EQ(ListArchiveMembers("D:\\paket.tar.gz", archive, state, host, &listed),
+    EXPECT_EQ(listArchiveMembers("D:\\paket.tar.gz", archive, state, host, &listed),
               ZipWalkResult::Completed);
     EXPECT_EQ(listed, 30);
 }
@@ -525,7 +525,7 @@ TEST_F(ArchiveListerTest, BombsAreCutOffByTheirPackingRatio) {
         FakeScanHost h{s};
         std::int32_t listed = -1;
         std::int64_t decoded = -1;
-        EXPECT_EQ(ListArchiveMembers(archive, archive, s, h, &listed, {}, &decoded),
+        EXPECT_EQ(listArchiveMembers(archive, archive, s, h, &listed, {}, &decoded),
                   ZipWalkResult::Failed);
         EXPECT_EQ(listed, 2);
         EXPECT_EQ(std::vector<std::string>(s.lines.begin(), s.lines.end()),
@@ -552,12 +552,12 @@ TEST_F(ArchiveListerTest, MembersAreBoundedByWhatTheFileCanHold) {
     ASSERT_LT(denseSize / limits.bytesPerMember + limits.memberSlack, 20000);
 
     std::int32_t listed = -1;
-    EXPECT_EQ(ListArchiveMembers(dense, dense, state, host, &listed), ZipWalkResult::Failed);
+    EXPECT_EQ(listArchiveMembers(dense, dense, state, host, &listed), ZipWalkResult::Failed);
     EXPECT_EQ(listed, denseSize / limits.bytesPerMember + limits.memberSlack);
     EXPECT_EQ(state.lines.size(), static_cast<std::size_t>(listed));
 
     state.lines.clear();
-    EXPECT_EQ(ListArchiveMembers(honest, honest, state, host, &listed), ZipWalkResult::Completed);
+    EXPECT_EQ(listArchiveMembers(honest, honest, state, host, &listed), ZipWalkResult::Completed);
     EXPECT_EQ(listed, 20001);  // the folder and its files
 
     // libarchive unpacks a 7z header whole before the first member: one that unpacks to more
@@ -566,7 +566,7 @@ TEST_F(ArchiveListerTest, MembersAreBoundedByWhatTheFileCanHold) {
     ArchiveLimits tight;
     tight.maxHeaderRatio = 1;
     tight.decodeSlackBytes = 0;
-    EXPECT_EQ(ListArchiveMembers(dense, dense, state, host, &listed, tight), ZipWalkResult::Failed);
+    EXPECT_EQ(listArchiveMembers(dense, dense, state, host, &listed, tight), ZipWalkResult::Failed);
     EXPECT_EQ(listed, 0);
 }
 
@@ -577,16 +577,16 @@ TEST_F(ArchiveListerTest, SolidRarFiveIsBoundedLikeACompressedStream) {
     ArchiveLimits small;
     small.maxStreamFileBytes = static_cast<std::int64_t>(fs::file_size(solid)) - 1;
     std::int32_t listed = -1;
-    EXPECT_EQ(ListArchiveMembers("D:\\neu.rar", plain, state, host, &listed, small),
+    EXPECT_EQ(listArchiveMembers("D:\\neu.rar", plain, state, host, &listed, small),
               ZipWalkResult::Completed);
     EXPECT_EQ(listed, 2);
-    EXPECT_EQ(ListArchiveMembers("D:\\fest.rar", solid, state, host, &listed, small),
+    EXPECT_EQ(listArchiveMembers("D:\\fest.rar", solid, state, host, &listed, small),
               ZipWalkResult::Failed);
     EXPECT_EQ(listed, 0);
 
     ArchiveLimits decoded;
     decoded.maxDecodedBytes = 12;  // less than the first member
-    EXPECT_EQ(ListArchiveMembers("D:\\fest.rar", solid, state, host, &listed, decoded),
+    EXPECT_EQ(listArchiveMembers("D:\\fest.rar", solid, state, host, &listed, decoded),
               ZipWalkResult::Failed);
     EXPECT_EQ(listed, 1);
 }

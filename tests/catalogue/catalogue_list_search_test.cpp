@@ -12,7 +12,7 @@
 
 #include "support/search_recorder.h"
 
-namespace korvanex {
+namespace korvanex::testing {
 namespace {
 
 const std::string E = "\r\n";
@@ -69,7 +69,7 @@ TEST_F(CatalogueListSearchTest, SearchesEachCatalogueInOrder) {
                                     E);
     const std::string missing = m_folder + "/fehlt.qmv";
     const std::size_t started =
-        SearchCatalogueList({{a, "Eins"}, {missing, "Zwei"}, {c, "Drei"}}, {"*.txt"}, sink);
+        searchCatalogueList({{a, "Eins"}, {missing, "Zwei"}, {c, "Drei"}}, {"*.txt"}, sink);
     EXPECT_EQ(started, 3u);
     EXPECT_EQ(sink.log, (std::vector<std::string>{
                             "start 0",
@@ -86,7 +86,7 @@ TEST_F(CatalogueListSearchTest, SearchesEachCatalogueInOrder) {
 TEST_F(CatalogueListSearchTest, ZipSwitchOffPassesMembersOver) {
     const std::string a = write("a.qmv", kDisc);
     SearchRequest request{"*", /*searchInZip=*/false};
-    SearchCatalogueList({{a, "Eins"}}, request, sink);
+    searchCatalogueList({{a, "Eins"}}, request, sink);
     EXPECT_EQ(sink.log, (std::vector<std::string>{"start 0", "row 0 eins.txt|D:\\",
                                                   "row 0 paket.zip|D:\\DATEN\\",
                                                   "row 0 drei.bmp|D:\\DATEN\\"}));
@@ -97,7 +97,7 @@ TEST_F(CatalogueListSearchTest, OpensWhereLocateSaysAndReportsTheRegisteredPath)
     const std::string real = write("a.qmv", kDisc);
     SearchRequest request{"eins.txt"};
     request.locate = [&](const std::string& path) { return path == "A:\\A.QMV" ? real : path; };
-    SearchCatalogueList({{"A:\\A.QMV", "Eins"}, {"B:\\B.QMV", "Zwei"}}, request, sink);
+    searchCatalogueList({{"A:\\A.QMV", "Eins"}, {"B:\\B.QMV", "Zwei"}}, request, sink);
     EXPECT_EQ(sink.log,
               (std::vector<std::string>{"start 0", "row 0 eins.txt|D:\\", "start 1", "failed 1"}));
 }
@@ -111,7 +111,7 @@ TEST_F(CatalogueListSearchTest, TheCallersListMayChangeDuringTheRun) {
         if (!list.empty())
             list.erase(list.begin());
     };
-    SearchCatalogueList(list, {"*.txt"}, sink);
+    searchCatalogueList(list, {"*.txt"}, sink);
     EXPECT_EQ(sink.log, (std::vector<std::string>{"start 0", "row 0 eins.txt|D:\\",
                                                   "row 0 bilder/zwei.txt|D:\\DATEN\\paket.zip",
                                                   "start 1", "row 1 zwei.txt|"}));
@@ -123,16 +123,16 @@ TEST_F(CatalogueListSearchTest, StopEndsTheRunAtOnce) {
     const std::string a = write("a.qmv", kDisc);
     const std::string b = write("b.qmv", kDisc);
     sink.stopAtRow = 1;
-    EXPECT_EQ(SearchCatalogueList({{a, "Eins"}, {b, "Zwei"}}, {"*"}, sink), 1u);
+    EXPECT_EQ(searchCatalogueList({{a, "Eins"}, {b, "Zwei"}}, {"*"}, sink), 1u);
     EXPECT_EQ(sink.log, (std::vector<std::string>{"start 0", "row 0 eins.txt|D:\\"}));
 
     sink.log.clear();
     std::atomic<bool> stop{true};
     SearchControl control;
     control.stop = &stop;
-    EXPECT_EQ(SearchCatalogueList({{a, "Eins"}}, {"*"}, sink, control), 0u);
+    EXPECT_EQ(searchCatalogueList({{a, "Eins"}}, {"*"}, sink, control), 0u);
     EXPECT_TRUE(sink.log.empty());
 }
 
 }  // namespace
-}  // namespace korvanex
+}  // namespace korvanex::testing

@@ -12,7 +12,7 @@
 #include "support/search_recorder.h"
 #include "support/temp_dir.h"
 
-namespace korvanex {
+namespace korvanex::testing {
 namespace {
 
 using Kind = CatalogueTree::Kind;
@@ -68,7 +68,7 @@ TEST(CatalogueTree, HoldsTheReadersViewAsFolders) {
     testing::SearchRecorder reader;
     SearchRequest request;
     request.pattern = "*";
-    SearchCatalogue(path, request, reader);
+    searchCatalogue(path, request, reader);
     // Folder, then name, as the tree gives them.
     std::vector<std::pair<std::string, std::string>> expected;
     for (const std::string& row : reader.rows) {
@@ -149,4 +149,4 @@ TEST(CatalogueTree, AHundredThousandLinesBecomeATree) {
 }
 
 }  // namespace
-}  // namespace korvanex
+}  // namespace korvanex::testing

@@ -9,7 +9,7 @@
 
 #include "support/temp_dir.h"
 
-namespace korvanex {
+namespace korvanex::testing {
 namespace {
 
 using testing::readFile;
@@ -40,7 +40,7 @@ protected:
     void SetUp() override {
         ASSERT_FALSE(dir.path().empty());
         catalogue = dir.write("MYDISC.qmv", kCatalogue);
-        ASSERT_EQ(WriteDetailsFile(catalogue, twoFiles()), 0);
+        ASSERT_EQ(writeDetailsFile(catalogue, twoFiles()), 0);
     }
 
     DetailsState stateNow() const { return CatalogueDetails::load(catalogue).state(); }
@@ -50,7 +50,7 @@ protected:
 };
 
 TEST_F(DetailsFileTest, WrittenBesideTheCatalogueAndReadBack) {
-    EXPECT_EQ(DetailsPathFor(catalogue), dir / "MYDISC.qmv.details");
+    EXPECT_EQ(detailsPathFor(catalogue), dir / "MYDISC.qmv.details");
     EXPECT_EQ(readFile(catalogue), kCatalogue);
     const CatalogueDetails loaded = CatalogueDetails::load(catalogue);
     ASSERT_TRUE(loaded.valid());
@@ -104,7 +104,7 @@ const CatalogueChange kChanges[] = {
 TEST_F(DetailsFileTest, ACatalogueChangedByHandLosesItsDetails) {
     for (const CatalogueChange& change : kChanges) {
         writeFile(catalogue, kCatalogue);
-        ASSERT_EQ(WriteDetailsFile(catalogue, twoFiles()), 0) << change.name;
+        ASSERT_EQ(writeDetailsFile(catalogue, twoFiles()), 0) << change.name;
         change.apply(catalogue);
         const CatalogueDetails loaded = CatalogueDetails::load(catalogue);
         EXPECT_EQ(loaded.state(), change.expected) << change.name;
@@ -118,21 +118,21 @@ TEST_F(DetailsFileTest, MissingDamagedAndLaterFiles) {
     const std::string other = dir.write("OTHER.qmv", kCatalogue);
     EXPECT_EQ(CatalogueDetails::load(other).state(), DetailsState::Missing);
 
-    writeFile(DetailsPathFor(other), "not details at all");
+    writeFile(detailsPathFor(other), "not details at all");
     EXPECT_EQ(CatalogueDetails::load(other).state(), DetailsState::Damaged);
 
-    std::string later = readFile(DetailsPathFor(catalogue));
+    std::string later = readFile(detailsPathFor(catalogue));
     later[8] = 2;
-    writeFile(DetailsPathFor(other), later);
+    writeFile(detailsPathFor(other), later);
     EXPECT_EQ(CatalogueDetails::load(other).state(), DetailsState::Unsupported);
 
-    std::filesystem::remove(DetailsPathFor(other));
-    std::filesystem::create_directory(DetailsPathFor(other));
+    std::filesystem::remove(detailsPathFor(other));
+    std::filesystem::create_directory(detailsPathFor(other));
     EXPECT_EQ(CatalogueDetails::load(other).state(), DetailsState::Unreadable);
 }
 
 TEST_F(DetailsFileTest, LastCheckIsRecordedAndKeepsTheRest) {
-    ASSERT_EQ(RecordLastCheck(catalogue, 1798238305, "in Ordnung"), 0);
+    ASSERT_EQ(recordLastCheck(catalogue, 1798238305, "in Ordnung"), 0);
     const CatalogueDetails loaded = CatalogueDetails::load(catalogue);
     ASSERT_TRUE(loaded.valid());
     DiscDetails expected = twoFiles();
@@ -144,22 +144,22 @@ TEST_F(DetailsFileTest, LastCheckIsRecordedAndKeepsTheRest) {
     writeFile(catalogue, kCatalogue +
                              "\x01"
                              "neu.txt\r\n");
-    EXPECT_EQ(RecordLastCheck(catalogue, 1798238400, "x"), ESTALE);
+    EXPECT_EQ(recordLastCheck(catalogue, 1798238400, "x"), ESTALE);
     EXPECT_EQ(stateNow(), DetailsState::Stale);
-    EXPECT_EQ(RecordLastCheck(dir.write("NONE.qmv", kCatalogue), 1, "x"), ENOENT);
+    EXPECT_EQ(recordLastCheck(dir.write("NONE.qmv", kCatalogue), 1, "x"), ENOENT);
 }
 
 TEST_F(DetailsFileTest, RemovedWithItsCatalogue) {
-    EXPECT_TRUE(RemoveDetailsFile(catalogue));
-    EXPECT_FALSE(testing::fileExists(DetailsPathFor(catalogue)));
-    EXPECT_TRUE(RemoveDetailsFile(catalogue));  // none left is success too
+    EXPECT_TRUE(removeDetailsFile(catalogue));
+    EXPECT_FALSE(testing::fileExists(detailsPathFor(catalogue)));
+    EXPECT_TRUE(removeDetailsFile(catalogue));  // none left is success too
     EXPECT_EQ(readFile(catalogue), kCatalogue);
 }
 
 TEST_F(DetailsFileTest, AMissingCatalogueGetsNoDetails) {
-    EXPECT_EQ(WriteDetailsFile(dir / "NONE.qmv", twoFiles()), ENOENT);
-    EXPECT_FALSE(testing::fileExists(DetailsPathFor(dir / "NONE.qmv")));
+    EXPECT_EQ(writeDetailsFile(dir / "NONE.qmv", twoFiles()), ENOENT);
+    EXPECT_FALSE(testing::fileExists(detailsPathFor(dir / "NONE.qmv")));
 }
 
 }  // namespace
-}  // namespace korvanex
+}  // namespace korvanex::testing

@@ -5,7 +5,7 @@
 #include <string>
 #include <vector>
 
-namespace korvanex {
+namespace korvanex::testing {
 namespace {
 
 Sha256Digest digestOf(const std::string& text) {
@@ -59,7 +59,7 @@ TEST(DiscDetailsFormat, EverythingWrittenIsReadBack) {
                 file.sha256 = {};
             }
         }
-        const std::string bytes = EncodeDetails(details, sampleBinding());
+        const std::string bytes = encodeDetails(details, sampleBinding());
         DetailsView view;
         ASSERT_EQ(view.parse(bytes), DetailsState::Valid) << checksums;
         EXPECT_EQ(view.binding(), sampleBinding());
@@ -71,14 +71,14 @@ TEST(DiscDetailsFormat, ChecksumFlagWithoutChecksumsIsDropped) {
     DiscDetails details = sampleDetails();
     details.checksums = false;
     DetailsView view;
-    const std::string bytes = EncodeDetails(details, sampleBinding());
+    const std::string bytes = encodeDetails(details, sampleBinding());
     ASSERT_EQ(view.parse(bytes), DetailsState::Valid);
     EXPECT_EQ(view.file(0).flags, 0u);
     EXPECT_EQ(view.file(0).sha256, Sha256Digest{});
 }
 
 TEST(DiscDetailsFormat, FindsRecordsByTheirLineOffsetOnly) {
-    const std::string bytes = EncodeDetails(sampleDetails(), sampleBinding());
+    const std::string bytes = encodeDetails(sampleDetails(), sampleBinding());
     DetailsView view;
     ASSERT_EQ(view.parse(bytes), DetailsState::Valid);
     FileDetails found;
@@ -90,7 +90,7 @@ TEST(DiscDetailsFormat, FindsRecordsByTheirLineOffsetOnly) {
         EXPECT_FALSE(view.findLine(miss, found)) << miss;
 
     DetailsView empty;
-    ASSERT_EQ(empty.parse(EncodeDetails(DiscDetails{}, {})), DetailsState::Valid);
+    ASSERT_EQ(empty.parse(encodeDetails(DiscDetails{}, {})), DetailsState::Valid);
     EXPECT_FALSE(empty.findLine(0, found));
 }
 
@@ -126,7 +126,7 @@ const Damage kDamages[] = {
 };
 
 TEST(DiscDetailsFormat, DamagedFilesAreRefused) {
-    const std::string good = EncodeDetails(sampleDetails(), sampleBinding());
+    const std::string good = encodeDetails(sampleDetails(), sampleBinding());
     ASSERT_EQ(good.substr(96, 6), "label=");
     for (const Damage& damage : kDamages) {
         std::string bytes = good;
@@ -170,15 +170,15 @@ TEST(DiscDetailsFormat, DiscRecordTextRules) {
     };
     for (const RecordText& c : cases) {
         DiscRecord disc;
-        EXPECT_EQ(DecodeDiscRecord(c.text, disc), c.accepted) << c.name;
+        EXPECT_EQ(decodeDiscRecord(c.text, disc), c.accepted) << c.name;
         if (c.accepted) {
             DiscRecord again;
-            ASSERT_TRUE(DecodeDiscRecord(EncodeDiscRecord(disc), again)) << c.name;
+            ASSERT_TRUE(decodeDiscRecord(encodeDiscRecord(disc), again)) << c.name;
             EXPECT_EQ(again, disc) << c.name;
         }
     }
     DiscRecord disc;
-    ASSERT_TRUE(DecodeDiscRecord("label=a\\nb\\\\c\\x01\\t\n", disc));
+    ASSERT_TRUE(decodeDiscRecord("label=a\\nb\\\\c\\x01\\t\n", disc));
     EXPECT_EQ(disc.label, "a\nb\\c\x01\t");
 }
 
@@ -195,18 +195,18 @@ TEST(DiscDetailsFormat, UtcTimes) {
         {253402300799, "9999-12-31T23:59:59Z"},
     };
     for (const auto& c : cases) {
-        EXPECT_EQ(FormatUtcTime(c.seconds), c.text);
+        EXPECT_EQ(formatUtcTime(c.seconds), c.text);
         std::int64_t back = 0;
-        ASSERT_TRUE(ParseUtcTime(c.text, back)) << c.text;
+        ASSERT_TRUE(parseUtcTime(c.text, back)) << c.text;
         EXPECT_EQ(back, c.seconds) << c.text;
     }
-    EXPECT_EQ(FormatUtcTime(kUnknownTime), "");
-    EXPECT_EQ(FormatUtcTime(253402300800), "");
+    EXPECT_EQ(formatUtcTime(kUnknownTime), "");
+    EXPECT_EQ(formatUtcTime(253402300800), "");
     std::int64_t seconds = 0;
     for (const char* bad : {"1900-02-29T00:00:00Z", "2024-13-01T00:00:00Z", "2024-01-01T24:00:00Z",
                             "2024-01-01T00:00:00+01:00", "0000-01-01T00:00:00Z"})
-        EXPECT_FALSE(ParseUtcTime(bad, seconds)) << bad;
+        EXPECT_FALSE(parseUtcTime(bad, seconds)) << bad;
 }
 
 }  // namespace
-}  // namespace korvanex
+}  // namespace korvanex::testing

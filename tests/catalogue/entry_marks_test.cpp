@@ -4,7 +4,7 @@
 
 #include <cstdio>
 
-namespace korvanex {
+namespace korvanex::testing {
 namespace {
 
 // A thousand entries: "Urlaub 0000" ... "Urlaub 0499", then "Arbeit 0500" ... "Arbeit 0999".
@@ -82,4 +82,4 @@ TEST(EntryMarks, TypingFindsTheFirstDescriptionBeginningWithIt) {
 }
 
 }  // namespace
-}  // namespace korvanex
+}  // namespace korvanex::testing

@@ -6,20 +6,20 @@
 
 #include "catalogue/format.h"
 
-namespace korvanex {
+namespace korvanex::testing {
 namespace {
 
 // The texts reach the error box and the command line's standard error; the system's own
 // texts are English (the programs never set a locale), so none of them may come through.
 TEST(SystemErrorText, EveryNumberGivesAGermanText) {
     for (int error = 1; error < 140; ++error) {
-        const std::string text = SystemErrorText(error);
+        const std::string text = systemErrorText(error);
         EXPECT_FALSE(text.empty()) << error;
         EXPECT_NE(text, strerror(error)) << "English text for " << error;
     }
-    EXPECT_EQ(SystemErrorText(EINVAL), "Ungültiger Dateiname oder Parameter");
-    EXPECT_EQ(SystemErrorText(EXDEV), "Systemfehler (Code " + std::to_string(EXDEV) + ")");
+    EXPECT_EQ(systemErrorText(EINVAL), "Ungültiger Dateiname oder Parameter");
+    EXPECT_EQ(systemErrorText(EXDEV), "Systemfehler (Code " + std::to_string(EXDEV) + ")");
 }
 
 }  // namespace
-}  // namespace korvanex
+}  // namespace korvanex::testing

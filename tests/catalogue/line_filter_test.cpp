@@ -14,7 +14,7 @@
 #include "catalogue/search_pattern.h"
 #include "platform/text/case_fold.h"
 
-namespace korvanex {
+namespace korvanex::testing {
 namespace {
 
 bool holdsNeedle(const LineFilter& filter, std::string name) {
@@ -61,7 +61,7 @@ const char* const kPatterns[] = {"readme",  "*.txt",  "file_9*",  "*_7_42.dat", 
 TEST(LineFilter, EveryMatchHoldsANeedle) {
     std::mt19937 random(19);
     for (const char* pattern : kPatterns) {
-        const LineFilter filter = PlainLineFilter(pattern);
+        const LineFilter filter = plainLineFilter(pattern);
         int matches = 0;
         for (int i = 0; i < 20000; ++i) {
             const std::string name = randomName(random, pattern);
@@ -89,13 +89,13 @@ TEST(LineFilter, NeedlesByPatternShape) {
         {"*a*b.t?t", {"b.t"}, false},    // the rarest of the required runs
     };
     for (const auto& c : cases) {
-        const LineFilter filter = PlainLineFilter(c.pattern);
+        const LineFilter filter = plainLineFilter(c.pattern);
         EXPECT_EQ(filter.everyLine, c.everyLine) << c.pattern;
         EXPECT_EQ(filter.needles, c.needles) << c.pattern;
     }
     // A tail is split in two, each part looked for.
-    EXPECT_EQ(PlainLineFilter("*_7_42.dat").needles.size(), 2u);
-    EXPECT_EQ(PlainLineFilter("einzelstueck.txt").needles.size(), 2u);
+    EXPECT_EQ(plainLineFilter("*_7_42.dat").needles.size(), 2u);
+    EXPECT_EQ(plainLineFilter("einzelstueck.txt").needles.size(), 2u);
 }
 
 // The search pattern's filter: both encodings' needles for a non-ASCII pattern, folded ones
@@ -122,4 +122,4 @@ TEST(LineFilter, SearchPatternFormsAndOptions) {
 }
 
 }  // namespace
-}  // namespace korvanex
+}  // namespace korvanex::testing

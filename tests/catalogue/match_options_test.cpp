@@ -9,7 +9,7 @@
 #include "catalogue/whole_name.h"
 #include "platform/text/case_fold.h"
 
-namespace korvanex {
+namespace korvanex::testing {
 namespace {
 
 constexpr MatchOptions kNone{};
@@ -216,4 +216,4 @@ TEST(MatchOptions, CutBeforeFolding) {
 }
 
 }  // namespace
-}  // namespace korvanex
+}  // namespace korvanex::testing

@@ -7,7 +7,7 @@
 #include <string_view>
 #include <vector>
 
-namespace korvanex {
+namespace korvanex::testing {
 namespace {
 
 // The matching rule written down step by step, recursion and all. Results are cached per pair
@@ -219,4 +219,4 @@ TEST(MatchRest, AgreesWithRuleOnLongRandomTexts) {
 }
 
 }  // namespace
-}  // namespace korvanex
+}  // namespace korvanex::testing

@@ -8,7 +8,7 @@
 
 #include "catalogue/result_order.h"
 
-namespace korvanex {
+namespace korvanex::testing {
 namespace {
 
 int sign(int v) {
@@ -19,7 +19,7 @@ TEST(NameOrder, ComparesAsAGermanReaderExpects) {
     struct Row {
         const char* a;
         const char* b;
-        int order;  // sign of CompareNames(a, b)
+        int order;  // sign of compareNames(a, b)
     };
     const Row rows[] = {
         {"modell_2", "modell_10", -1},
@@ -47,8 +47,8 @@ TEST(NameOrder, ComparesAsAGermanReaderExpects) {
         {"", "a", -1},
     };
     for (const Row& row : rows) {
-        EXPECT_EQ(sign(CompareNames(row.a, row.b)), row.order) << row.a << " / " << row.b;
-        EXPECT_EQ(sign(CompareNames(row.b, row.a)), -row.order) << row.b << " / " << row.a;
+        EXPECT_EQ(sign(compareNames(row.a, row.b)), row.order) << row.a << " / " << row.b;
+        EXPECT_EQ(sign(compareNames(row.b, row.a)), -row.order) << row.b << " / " << row.a;
     }
 }
 
@@ -57,7 +57,7 @@ TEST(NameOrder, NumbersOfAnyLengthInOrder) {
     for (int i : {100, 3, 20, 1000000, 0, 99, 7})
         names.push_back("teil" + std::to_string(i) + ".dat");
     std::sort(names.begin(), names.end(),
-              [](const std::string& a, const std::string& b) { return CompareNames(a, b) < 0; });
+              [](const std::string& a, const std::string& b) { return compareNames(a, b) < 0; });
     EXPECT_EQ(names, (std::vector<std::string>{"teil0.dat", "teil3.dat", "teil7.dat", "teil20.dat",
                                                "teil99.dat", "teil100.dat", "teil1000000.dat"}));
 }
@@ -66,9 +66,9 @@ TEST(NameOrder, NumbersOfAnyLengthInOrder) {
 TEST(ResultOrder, EqualRowsKeepTheFoundOrder) {
     const std::vector<std::string> names{"b10", "Apfel", "b9", "apfel", "\xC3\xA4pfel", "c"};
     auto text = [&](std::size_t r) { return std::string_view(names[r]); };
-    EXPECT_EQ(OrderRowsByName(names.size(), text, /*descending=*/false),
+    EXPECT_EQ(orderRowsByName(names.size(), text, /*descending=*/false),
               (std::vector<std::uint32_t>{1, 3, 4, 2, 0, 5}));
-    EXPECT_EQ(OrderRowsByName(names.size(), text, /*descending=*/true),
+    EXPECT_EQ(orderRowsByName(names.size(), text, /*descending=*/true),
               (std::vector<std::uint32_t>{5, 0, 2, 1, 3, 4}));
 
     // Folders shared by rows: "D:\B\" twice under two spellings of a folder.
@@ -76,17 +76,17 @@ TEST(ResultOrder, EqualRowsKeepTheFoundOrder) {
     const std::vector<std::uint32_t> folderOf{0, 1, 3, 2, 0, 1};
     auto group = [&](std::size_t r) { return folderOf[r]; };
     auto folder = [&](std::size_t g) { return std::string_view(folders[g]); };
-    EXPECT_EQ(OrderRowsByGroup(6, group, folders.size(), folder, false),
+    EXPECT_EQ(orderRowsByGroup(6, group, folders.size(), folder, false),
               (std::vector<std::uint32_t>{3, 1, 5, 0, 2, 4}));
-    EXPECT_EQ(OrderRowsByGroup(6, group, folders.size(), folder, true),
+    EXPECT_EQ(orderRowsByGroup(6, group, folders.size(), folder, true),
               (std::vector<std::uint32_t>{0, 2, 4, 1, 5, 3}));
 
     const std::vector<std::int64_t> sizes{500, -1, 20, 500, 3};
     auto size = [&](std::size_t r) { return sizes[r]; };
-    EXPECT_EQ(OrderRowsByValue(5, size, false), (std::vector<std::uint32_t>{1, 4, 2, 0, 3}));
-    EXPECT_EQ(OrderRowsByValue(5, size, true), (std::vector<std::uint32_t>{0, 3, 2, 4, 1}));
-    EXPECT_TRUE(OrderRowsByName(0, text, false).empty());
+    EXPECT_EQ(orderRowsByValue(5, size, false), (std::vector<std::uint32_t>{1, 4, 2, 0, 3}));
+    EXPECT_EQ(orderRowsByValue(5, size, true), (std::vector<std::uint32_t>{0, 3, 2, 4, 1}));
+    EXPECT_TRUE(orderRowsByName(0, text, false).empty());
 }
 
 }  // namespace
-}  // namespace korvanex
+}  // namespace korvanex::testing

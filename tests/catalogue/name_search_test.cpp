@@ -9,7 +9,7 @@
 #include "catalogue/search_key.h"
 #include "support/temp_dir.h"
 
-namespace korvanex {
+namespace korvanex::testing {
 namespace {
 
 using namespace std::string_literals;
@@ -64,9 +64,9 @@ TEST(SearchKey, FoldsCaseInBothEncodingsAndKeepsTheBytes) {
          "c"},
     };
     for (const Case& c : cases)
-        EXPECT_EQ(SearchKey(c.bytes), c.key) << c.what;
+        EXPECT_EQ(searchKey(c.bytes), c.key) << c.what;
 
-    const SearchWords words = MakeSearchWords({"Read ME", "\t\xc3\x84nd "});
+    const SearchWords words = makeSearchWords({"Read ME", "\t\xc3\x84nd "});
     ASSERT_EQ(words.words.size(), 3u);
     EXPECT_EQ(words.words[0].utf8, "read");
     EXPECT_EQ(words.words[0].windows1252, "") << "ASCII has one form";
@@ -94,7 +94,7 @@ TEST(SearchKey, RanksEqualThenBeginningThenHolding) {
         {"readme", {" "}, -1},
     };
     for (const Case& c : cases)
-        EXPECT_EQ(SearchRank(c.key, MakeSearchWords(c.terms)), c.rank) << c.key;
+        EXPECT_EQ(searchRank(c.key, makeSearchWords(c.terms)), c.rank) << c.key;
 }
 
 class NameSearchTest : public ::testing::Test {
@@ -103,7 +103,7 @@ protected:
         paths = {dir.write("example.qmv", kExample), dir.write("umlauts.qmv", kUmlauts)};
     }
     void buildIndex() {
-        indexBytes = BuildNameIndex(paths, /*threads=*/2);
+        indexBytes = buildNameIndex(paths, /*threads=*/2);
         index = NameIndex::fromBytes(indexBytes);
         ASSERT_TRUE(index);
     }
@@ -112,12 +112,12 @@ protected:
                                     NameSearchOutcome* outcome = nullptr) {
         NameSearchRequest request;
         request.terms = std::move(terms);
-        const NameSearchOutcome found = SearchNames(paths, with, request);
+        const NameSearchOutcome found = searchNames(paths, with, request);
         if (outcome != nullptr)
             *outcome = found;
         std::vector<std::string> texts;
         for (const NameHit& hit : found.hits) {
-            const auto resolved = ResolveHit(paths[hit.catalogue], hit.location, hit.stamp);
+            const auto resolved = resolveHit(paths[hit.catalogue], hit.location, hit.stamp);
             EXPECT_TRUE(resolved && resolved->name == hit.name && resolved->folder == hit.folder)
                 << hit.name;
             texts.push_back(std::to_string(hit.catalogue) + ":" + hit.name + "|" + hit.folder);
@@ -178,7 +178,7 @@ TEST_F(NameSearchTest, LimitKeepsTheBestHits) {
         NameSearchRequest request;
         request.terms = {"bild"};
         request.limit = 3;
-        const NameSearchOutcome outcome = SearchNames(paths, with, request);
+        const NameSearchOutcome outcome = searchNames(paths, with, request);
         ASSERT_EQ(outcome.hits.size(), 3u);
         EXPECT_EQ(outcome.hits[0].key, "bild");
         EXPECT_EQ(outcome.hits[1].key, "bild100.jpg");
@@ -216,7 +216,7 @@ TEST_F(NameSearchTest, CataloguesPastTheBudgetAreLeftOut) {
     NameSearchRequest request;
     request.terms = {"readme"};
     request.directBudget = std::chrono::milliseconds(-1);
-    const NameSearchOutcome outcome = SearchNames(paths, nullptr, request);
+    const NameSearchOutcome outcome = searchNames(paths, nullptr, request);
     EXPECT_TRUE(outcome.hits.empty());
     EXPECT_EQ(outcome.leftOut, 2u);
 }
@@ -244,10 +244,10 @@ TEST_F(NameSearchTest, DamagedIndexBytesGiveNoIndexOrFewerHitsNeverACrash) {
 TEST_F(NameSearchTest, HitIdentitiesRoundTripAndGoStaleWithTheirCatalogue) {
     NameSearchRequest request;
     request.terms = {"liesmich"};
-    const NameSearchOutcome outcome = SearchNames(paths, nullptr, request);
+    const NameSearchOutcome outcome = searchNames(paths, nullptr, request);
     ASSERT_EQ(outcome.hits.size(), 1u);
     const HitIdentity identity{"12/x", outcome.hits[0].location, outcome.hits[0].stamp};
-    const std::optional<HitIdentity> back = ParseHitIdentity(HitIdentityText(identity));
+    const std::optional<HitIdentity> back = parseHitIdentity(hitIdentityText(identity));
     ASSERT_TRUE(back);
     EXPECT_EQ(back->numberText, "12/x");
     EXPECT_EQ(back->location.line, identity.location.line);
@@ -256,18 +256,18 @@ TEST_F(NameSearchTest, HitIdentitiesRoundTripAndGoStaleWithTheirCatalogue) {
     EXPECT_EQ(back->stamp, identity.stamp);
     for (const char* text :
          {"", "k1/", "k1/x/1/2/3/4/5/6/n", "k2/1/2/3/4/5/6/7/n", "k1/-/1/2/3/4/5/6/n"})
-        EXPECT_FALSE(ParseHitIdentity(text)) << text;
+        EXPECT_FALSE(parseHitIdentity(text)) << text;
 
-    const auto resolved = ResolveHit(paths[0], back->location, back->stamp);
+    const auto resolved = resolveHit(paths[0], back->location, back->stamp);
     ASSERT_TRUE(resolved);
     EXPECT_EQ(resolved->name, "liesmich.txt");
     EXPECT_EQ(resolved->folder, "D:\\DATEN\\");
     HitLocation wrong = back->location;
     wrong.line += 1;  // no line begins there
-    EXPECT_FALSE(ResolveHit(paths[0], wrong, back->stamp));
+    EXPECT_FALSE(resolveHit(paths[0], wrong, back->stamp));
     writeFile(paths[0], kExample + catalogue({{1, "neu.txt"}}));
-    EXPECT_FALSE(ResolveHit(paths[0], back->location, back->stamp));
+    EXPECT_FALSE(resolveHit(paths[0], back->location, back->stamp));
 }
 
 }  // namespace
-}  // namespace korvanex
+}  // namespace korvanex::testing

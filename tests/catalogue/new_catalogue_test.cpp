@@ -12,7 +12,7 @@
 #include "support/file_size_limit.h"
 #include "support/temp_dir.h"
 
-namespace korvanex {
+namespace korvanex::testing {
 namespace {
 
 using testing::fileExists;
@@ -22,8 +22,8 @@ using testing::startChild;
 using testing::TempDir;
 using testing::waitChild;
 
-const std::deque<std::string> kLines = {MakeLine(kFolderLine, "D:\\"),
-                                        MakeLine(kFileLine, "a.txt")};
+const std::deque<std::string> kLines = {makeLine(kFolderLine, "D:\\"),
+                                        makeLine(kFileLine, "a.txt")};
 
 std::size_t entriesIn(const std::string& folder) {
     return static_cast<std::size_t>(std::distance(std::filesystem::directory_iterator(folder),
@@ -44,7 +44,7 @@ TEST(NewCatalogueFile, WritesTheLinesWhole) {
     std::deque<std::string> lines;
     std::string expected;
     for (int i = 0; i < 60000; ++i) {
-        lines.push_back(MakeLine(kFileLine, "datei" + std::to_string(i) + ".txt"));
+        lines.push_back(makeLine(kFileLine, "datei" + std::to_string(i) + ".txt"));
         expected += lines.back() + "\r\n";
     }
     NewCatalogueFile large;
@@ -79,7 +79,7 @@ TEST(NewCatalogueFile, AFailedWriteRemovesTheFile) {
     TempDir dir;
     std::deque<std::string> lines;
     for (int i = 0; i < 1000; ++i)
-        lines.push_back(MakeLine(kFileLine, std::string(100, 'a')));
+        lines.push_back(makeLine(kFileLine, std::string(100, 'a')));
     NewCatalogueFile catalogue;
     ASSERT_EQ(catalogue.create(dir / "VOLL.qmv"), 0);
 
@@ -94,7 +94,7 @@ TEST(NewCatalogueFile, AFailedWriteRemovesTheFile) {
         }
     }
 
-    EXPECT_EQ(message, SystemErrorText(EFBIG));
+    EXPECT_EQ(message, systemErrorText(EFBIG));
     EXPECT_EQ(entriesIn(dir.path()), 0u);
 }
 
@@ -109,7 +109,7 @@ TEST(NewCatalogueFile, AKilledWriteLeavesNoCatalogue) {
         ::setrlimit(RLIMIT_FSIZE, &small);
         std::deque<std::string> lines;
         for (int i = 0; i < 1000; ++i)
-            lines.push_back(MakeLine(kFileLine, std::string(100, 'a')));
+            lines.push_back(makeLine(kFileLine, std::string(100, 'a')));
         NewCatalogueFile catalogue;
         if (catalogue.create(dir / "KILL.qmv") != 0)
             return 1;
@@ -153,7 +153,7 @@ TEST(NewCatalogueFile, AFileThatAppearedMeanwhileIsNotReplaced) {
         } catch (const CatalogueError& e) {
             message = e.what();
         }
-        EXPECT_EQ(message, SystemErrorText(EEXIST)) << name;
+        EXPECT_EQ(message, systemErrorText(EEXIST)) << name;
         if (asLink)
             EXPECT_TRUE(std::filesystem::is_symlink(dir / name));
         else
@@ -164,4 +164,4 @@ TEST(NewCatalogueFile, AFileThatAppearedMeanwhileIsNotReplaced) {
 }
 
 }  // namespace
-}  // namespace korvanex
+}  // namespace korvanex::testing

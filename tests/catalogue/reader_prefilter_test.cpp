@@ -17,7 +17,7 @@
 #include "catalogue/search_pattern.h"
 #include "support/search_recorder.h"
 
-namespace korvanex {
+namespace korvanex::testing {
 namespace {
 
 struct Expected {
@@ -88,7 +88,7 @@ protected:
         for (const std::string& pattern : patterns) {
             const Expected expected = readPlainly(bytes, pattern);
             testing::SearchRecorder host;
-            ASSERT_EQ(SearchCatalogue(m_path, SearchRequest{pattern, true}, host).errorNumber, 0);
+            ASSERT_EQ(searchCatalogue(m_path, SearchRequest{pattern, true}, host).errorNumber, 0);
             ASSERT_EQ(host.rows, expected.rows) << "pattern " << pattern;
         }
     }
@@ -113,12 +113,12 @@ TEST_F(ReaderFilterTest, AgreesWithPlainReadingAtEveryGroupOffset) {
     // The same lines shifted by 0..70 bytes, so each name starts and ends at every place of a
     // 64-byte group once.
     for (std::size_t shift = 0; shift <= 70; ++shift) {
-        std::string bytes = MakeLine(kFolderLine, "D:\\" + std::string(shift, 'X') + "\\") + "\r\n";
+        std::string bytes = makeLine(kFolderLine, "D:\\" + std::string(shift, 'X') + "\\") + "\r\n";
         for (const std::string& name : kNames) {
-            bytes += MakeLine(kFileLine, name) + "\r\n";
-            bytes += MakeLine(kZipLine, name) + "\r\n";
-            bytes += MakeLine(kMemberLine, name) + "\r\n";
-            bytes += MakeLine(kFileLine, "") + "\r";  // an empty text, then a CR alone
+            bytes += makeLine(kFileLine, name) + "\r\n";
+            bytes += makeLine(kZipLine, name) + "\r\n";
+            bytes += makeLine(kMemberLine, name) + "\r\n";
+            bytes += makeLine(kFileLine, "") + "\r";  // an empty text, then a CR alone
         }
         bytes += "\r\n";  // an empty line
         SCOPED_TRACE("shift " + std::to_string(shift));
@@ -150,10 +150,10 @@ TEST_F(ReaderFilterTest, AgreesWithPlainReadingForPatternsInTwoEncodings) {
                                             "gr\xC3\xBC\xC3\x9F",
                                             "cafe"};
     for (std::size_t shift = 0; shift <= 66; shift += 3) {
-        std::string bytes = MakeLine(kFolderLine, "D:\\" + std::string(shift, 'X') + "\\") + "\r\n";
+        std::string bytes = makeLine(kFolderLine, "D:\\" + std::string(shift, 'X') + "\\") + "\r\n";
         for (const std::string& name : names) {
-            bytes += MakeLine(kFileLine, name) + "\r\n";
-            bytes += MakeLine(kMemberLine, std::string(shift % 7, 'c') + name) + "\r\n";
+            bytes += makeLine(kFileLine, name) + "\r\n";
+            bytes += makeLine(kMemberLine, std::string(shift % 7, 'c') + name) + "\r\n";
         }
         SCOPED_TRACE("shift " + std::to_string(shift));
         expectPlainRows(bytes, patterns);
@@ -178,11 +178,11 @@ TEST_F(ReaderFilterTest, AgreesWithPlainReadingOnRandomCatalogues) {
         std::string text;
         for (std::size_t i = 0; i < length; ++i)
             text += alphabet[random() % (marker == kFolderLine ? 12 : alphabet.size())];
-        bytes += MakeLine(marker, text) + (random() % 7 == 0 ? "\r" : "\r\n");
+        bytes += makeLine(marker, text) + (random() % 7 == 0 ? "\r" : "\r\n");
     }
-    bytes += MakeLine(kFileLine, "readme.txt");
+    bytes += makeLine(kFileLine, "readme.txt");
     expectPlainRows(bytes, kPatterns);
 }
 
 }  // namespace
-}  // namespace korvanex
+}  // namespace korvanex::testing

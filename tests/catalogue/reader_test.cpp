@@ -14,7 +14,7 @@
 
 #include "support/search_recorder.h"
 
-namespace korvanex {
+namespace korvanex::testing {
 namespace {
 
 using namespace std::string_literals;
@@ -37,7 +37,7 @@ protected:
     std::vector<std::string> search(const std::string& bytes, const std::string& pattern,
                                     bool searchInZip = true) {
         const std::string path = writeCatalogue(bytes);
-        EXPECT_EQ(SearchCatalogue(path, SearchRequest{pattern, searchInZip}, host).errorNumber, 0);
+        EXPECT_EQ(searchCatalogue(path, SearchRequest{pattern, searchInZip}, host).errorNumber, 0);
         return host.rows;
     }
 
@@ -138,7 +138,7 @@ TEST_F(ReaderTest, FailuresCarryTheErrorNumber) {
         int error;
     } cases[] = {{m_folder + "/FEHLT.QMV", ENOENT}, {m_folder, EISDIR}, {fifo, EINVAL}};
     for (const auto& c : cases) {
-        EXPECT_EQ(SearchCatalogue(c.path, SearchRequest{"*", true}, host).errorNumber, c.error)
+        EXPECT_EQ(searchCatalogue(c.path, SearchRequest{"*", true}, host).errorNumber, c.error)
             << c.path;
     }
     EXPECT_TRUE(host.rows.empty());
@@ -161,7 +161,7 @@ TEST_F(ReaderTest, StopsAtTheRowThatSaysSoAndSoonAfterTheFlag) {
     int calls = 0;
     control.keepAlive = [&] { stop = ++calls == 2; };
     testing::SearchRecorder rows;
-    const CatalogueEnd end = SearchCatalogue(path, SearchRequest{"*", true}, rows, 0, control);
+    const CatalogueEnd end = searchCatalogue(path, SearchRequest{"*", true}, rows, 0, control);
     EXPECT_TRUE(end.stopped);
     EXPECT_EQ(calls, 2);
     ASSERT_GT(rows.rows.size(), 100u);
@@ -221,4 +221,4 @@ TEST_F(ReaderTest, LongLinesAndBlockEdges) {
 }
 
 }  // namespace
-}  // namespace korvanex
+}  // namespace korvanex::testing

@@ -14,7 +14,7 @@
 #include "support/search_recorder.h"
 #include "support/temp_dir.h"
 
-namespace korvanex {
+namespace korvanex::testing {
 namespace {
 
 using testing::TempDir;
@@ -45,7 +45,7 @@ std::vector<std::string> search(const std::string& path, std::function<void()> d
         if (sink.rows.size() == 1 && duringRun)
             duringRun();
     };
-    SearchCatalogueList({{path, "CD"}}, {"*.txt"}, sink);
+    searchCatalogueList({{path, "CD"}}, {"*.txt"}, sink);
     EXPECT_TRUE(sink.errors.empty());
     std::vector<std::string> names;
     for (const std::string& row : sink.rows)
@@ -100,4 +100,4 @@ TEST(ReplaceCatalogue, AFailedWriteKeepsTheOldCatalogue) {
 }
 
 }  // namespace
-}  // namespace korvanex
+}  // namespace korvanex::testing

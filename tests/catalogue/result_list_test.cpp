@@ -6,7 +6,7 @@
 #include <tuple>
 #include <vector>
 
-namespace korvanex {
+namespace korvanex::testing {
 namespace {
 
 using Row = std::tuple<std::uint32_t, std::string, std::string>;
@@ -71,4 +71,4 @@ TEST(ResultList, ClearGivesEverythingBackAndTheListFillsAgain) {
 }
 
 }  // namespace
-}  // namespace korvanex
+}  // namespace korvanex::testing

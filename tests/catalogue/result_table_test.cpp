@@ -6,7 +6,7 @@
 #include "catalogue/result_table.h"
 #include "platform/text/display_text.h"
 
-namespace korvanex {
+namespace korvanex::testing {
 namespace {
 
 struct FieldCase {
@@ -96,10 +96,10 @@ TEST(DisplayRule, ValidUtf8StaysAndEverythingElseIsWindows1252) {
         {"\xE4", false},              // Windows-1252 a umlaut
     };
     for (const Case& c : cases)
-        EXPECT_EQ(isValidUtf8(c.bytes), c.valid) << testing::PrintToString(c.bytes);
+        EXPECT_EQ(isValidUtf8(c.bytes), c.valid) << ::testing::PrintToString(c.bytes);
     EXPECT_EQ(displayUtf8("\xE4\x81x\x9F"), "\xC3\xA4\xC2\x81x\xC5\xB8")
         << "an unassigned byte stays its own code point";
 }
 
 }  // namespace
-}  // namespace korvanex
+}  // namespace korvanex::testing

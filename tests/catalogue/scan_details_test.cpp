@@ -11,9 +11,9 @@
 #include "catalogue/checksum_pass.h"
 #include "catalogue/scanner.h"
 #include "platform/fs/posix_folder_enumerator.h"
-#include "support/scan_fixtures.h"
+#include "support/scan_fixture.h"
 
-namespace korvanex {
+namespace korvanex::testing {
 namespace {
 
 using testing::FakeScanHost;
@@ -66,8 +66,8 @@ protected:
         state.checksumOption = checksums;
         FakeScanHost host(state);
         PosixFolderEnumerator folders;
-        DriveScanner(state, host, folders).Scan("D:", disc);
-        const DiscDetails details = DetailsOfScan(state, DiscRecord{});
+        DriveScanner(state, host, folders).scan("D:", disc);
+        const DiscDetails details = detailsOfScan(state, DiscRecord{});
         // Each record names its own line: its offset is where that line begins in the file.
         std::string catalogue;
         std::map<std::uint64_t, std::string> lineAt;
@@ -132,13 +132,13 @@ TEST_F(ScanDetailsTest, WithoutChecksumsNoFileIsRead) {
         EXPECT_EQ(file.flags & ~kDetailMember, 0u) << line;
         EXPECT_EQ(file.sha256, Sha256Digest{}) << line;
     }
-    EXPECT_FALSE(DetailsOfScan(state, {}).checksums);
+    EXPECT_FALSE(detailsOfScan(state, {}).checksums);
 }
 
 TEST_F(ScanDetailsTest, DetailsOutOfStepWithTheLinesAreNotWritten) {
     scan(/*checksums=*/false);
     state.details.pop_front();
-    EXPECT_TRUE(DetailsOfScan(state, {}).files.empty());
+    EXPECT_TRUE(detailsOfScan(state, {}).files.empty());
 }
 
 // Plays the cancel button at the first progress report after some bytes were read.
@@ -164,7 +164,7 @@ TEST_F(ScanDetailsTest, ACancelDuringTheChecksumsEndsThemAtOnce) {
     state.checksumOption = true;
     CancellingHost host(state);
     PosixFolderEnumerator folders;
-    DriveScanner(state, host, folders).Scan("D:", disc);
+    DriveScanner(state, host, folders).scan("D:", disc);
     ASSERT_EQ(host.reports.size(), 2u);
     EXPECT_EQ(host.reports[0].first, 0u);
     EXPECT_EQ(host.reports[0].second, 9 + big.size() + zipBytes.size());
@@ -189,7 +189,7 @@ TEST(ChecksumPass, UnreadableFilesAreRecordedAndTheRestIsRead) {
     state.addDetails(0, 0, 0, {dir / "LINK", "D:\\LINK"});
     state.addDetails(5, 0, kDetailMember, {});
     testing::FakeScanHost host(state);
-    TakeChecksums(state, host);
+    takeChecksums(state, host);
 
     EXPECT_EQ(state.details[4].flags, kDetailHasChecksum);
     EXPECT_EQ(state.details[4].sha256, Sha256::of("da"));
@@ -201,4 +201,4 @@ TEST(ChecksumPass, UnreadableFilesAreRecordedAndTheRestIsRead) {
 }
 
 }  // namespace
-}  // namespace korvanex
+}  // namespace korvanex::testing

@@ -20,7 +20,7 @@
 #include "platform/fs/posix_folder_enumerator.h"
 #include "support/child_process.h"
 #include "support/fuse_mount.h"
-#include "support/scan_fixtures.h"
+#include "support/scan_fixture.h"
 
 namespace korvanex::testing {
 namespace {
@@ -45,7 +45,7 @@ protected:
 
     void scan(const std::string& drive = "D:") {
         DriveScanner scanner(state, host, folders);
-        scanner.Scan(drive, root.path());
+        scanner.scan(drive, root.path());
     }
     std::vector<std::string> lines() const { return {state.lines.begin(), state.lines.end()}; }
 
@@ -83,7 +83,7 @@ TEST_F(ScannerTest, AFolderWhoseMediumIsGoneFailsTheScan) {
         EXPECT_EQ(e.errorNumber(), ENOTCONN);
         EXPECT_EQ(e.path(), gone + "/");
         EXPECT_EQ(std::string(e.what()), "Der Ordner " + gone + "/ kann nicht gelesen werden: " +
-                                             SystemErrorText(ENOTCONN));
+                                             systemErrorText(ENOTCONN));
     }
 }
 
@@ -100,7 +100,7 @@ TEST_F(ScannerTest, ADiscsArchivesShareOneDecodingBudget) {
         runIn(staging.path(), "tar czf '" + root / name + "' F*.TXT");
     ArchiveLimits limits;
     limits.maxDecodedBytesPerScan = 64 * 1024;
-    DriveScanner(state, host, folders, limits).Scan("D:", root.path());
+    DriveScanner(state, host, folders, limits).scan("D:", root.path());
     // An archive's member lines follow its own line.
     std::map<std::string, int> members;
     std::string current;
@@ -228,7 +228,7 @@ TEST_F(WorkedExampleTest, MountedImage) {
     if (std::system(("cd '" + image.path() + "' && " + mount).c_str()) != 0)
         GTEST_SKIP() << "fuseiso could not mount the image";
     state.zipOption = true;
-    DriveScanner(state, host, folders).Scan("D:", image.path() + "/mnt");
+    DriveScanner(state, host, folders).scan("D:", image.path() + "/mnt");
     runIn(image.path(), "fusermount -u mnt");
     EXPECT_EQ(lines(), workedExampleWithMembers());
 }
@@ -344,7 +344,7 @@ TEST_F(ScannerTest, LinkedFolderIsAFileNotAWalk) {
 
 TEST_F(ScannerTest, NoMediumScansNothing) {
     DriveScanner scanner(state, host, folders);
-    scanner.Scan("D:", "");
+    scanner.scan("D:", "");
     EXPECT_TRUE(state.lines.empty());
     EXPECT_EQ(host.events, 0);
 }
@@ -379,7 +379,7 @@ TEST_F(ScannerTest, CancelAtEveryEventLeavesStateEmpty) {
         run.zipOption = true;
         FakeScanHost cancelling(run);
         cancelling.cancelAtEvent(at);
-        DriveScanner(run, cancelling, folders).Scan("D:", root.path());
+        DriveScanner(run, cancelling, folders).scan("D:", root.path());
         ASSERT_EQ(cancelling.events, at);
         ASSERT_TRUE(run.lines.empty());
         ASSERT_TRUE(cancelling.nodes.empty());
@@ -420,7 +420,7 @@ TEST(ScannerAttributes, HiddenAndSystemFoldersSkippedTheirFilesListed) {
     ScanState state;
     state.running = true;
     FakeScanHost host(state);
-    DriveScanner(state, host, table).Scan("D:", "/cd");
+    DriveScanner(state, host, table).scan("D:", "/cd");
     EXPECT_EQ(std::vector<std::string>(state.lines.begin(), state.lines.end()),
               (std::vector<std::string>{folderLine("D:\\"), fileLine("r.txt"), fileLine("h.sys"),
                                         folderLine("D:\\WALKED\\"), fileLine("in_walked")}));

@@ -2,7 +2,7 @@
 
 #include <gtest/gtest.h>
 
-namespace korvanex {
+namespace korvanex::testing {
 namespace {
 
 // Names as catalogues hold them: UTF-8 from newer discs, Windows-1252 from older ones.
@@ -54,4 +54,4 @@ TEST(SearchPattern, AsciiPatternsKeepTheirOneFormAndFilter) {
 }
 
 }  // namespace
-}  // namespace korvanex
+}  // namespace korvanex::testing

@@ -13,7 +13,7 @@
 #include "catalogue/catalogue_list_search.h"
 #include "support/search_recorder.h"
 
-namespace korvanex {
+namespace korvanex::testing {
 namespace {
 
 // A disc of `files` files in `folders` folders, one ZIP with members among them.
@@ -65,7 +65,7 @@ protected:
         recorder.stopAtRow = stopAtRow;
         SearchControl control;
         control.threads = threads;
-        SearchCatalogueList(list, {pattern}, recorder, control);
+        searchCatalogueList(list, {pattern}, recorder, control);
         return recorder;
     }
 
@@ -138,7 +138,7 @@ TEST_F(ThreadedSearch, StopFlagEndsTheRunInTheMiddleOfACatalogue) {
             if (++calls == 6)
                 stop = true;
         };
-        const std::size_t started = SearchCatalogueList(list, {"*"}, recorder, control);
+        const std::size_t started = searchCatalogueList(list, {"*"}, recorder, control);
         ASSERT_LT(recorder.log.size(), full.size() / 2) << threads;
         ASSERT_GT(recorder.rows.size(), 0u) << threads;
         EXPECT_LE(started, 2u) << threads;
@@ -148,4 +148,4 @@ TEST_F(ThreadedSearch, StopFlagEndsTheRunInTheMiddleOfACatalogue) {
 }
 
 }  // namespace
-}  // namespace korvanex
+}  // namespace korvanex::testing

@@ -5,7 +5,7 @@
 #include <gtest/gtest.h>
 
 #include "catalogue/format.h"
-#include "support/scan_fixtures.h"
+#include "support/scan_fixture.h"
 
 namespace korvanex::testing {
 namespace {

@@ -7,7 +7,7 @@
 #include "support/cli_runner.h"
 #include "support/fuse_mount.h"
 
-namespace korvanex::clitest {
+namespace korvanex::testing {
 namespace {
 
 class DetailsCliTest : public ::testing::Test {
@@ -103,7 +103,7 @@ TEST_F(DetailsCliTest, TheCatalogueIsTheSameWithOrWithoutChecksums) {
 TEST_F(DetailsCliTest, DetailsOnlyForAnExistingCatalogue) {
     ASSERT_EQ(run({"scan", "--drive", "E:", disc, catalog}).exitCode, 0);
     const std::vector<FileDetails> scanned = detailsOf(catalog).files;
-    std::filesystem::remove(DetailsPathFor(catalog));
+    std::filesystem::remove(detailsPathFor(catalog));
     const std::string before = readFile(catalog);
 
     // The catalogue's own drive letter is taken; the catalogue stays as it was.
@@ -119,12 +119,12 @@ TEST_F(DetailsCliTest, DetailsOnlyForAnExistingCatalogue) {
     EXPECT_TRUE(details.checksums);
 
     // A folder that no longer gives the catalogue gets none.
-    std::filesystem::remove(DetailsPathFor(catalog));
+    std::filesystem::remove(detailsPathFor(catalog));
     writeFile(disc + "/NEU.TXT", "neu");
     const RunResult changed = run({"scan", "--details-only", disc, catalog});
     EXPECT_EQ(changed.exitCode, 1);
     EXPECT_NE(changed.err.find("ergibt nicht den Katalog"), std::string::npos) << changed.err;
-    EXPECT_FALSE(fileExists(DetailsPathFor(catalog)));
+    EXPECT_FALSE(fileExists(detailsPathFor(catalog)));
     EXPECT_EQ(run({"scan", "--details-only", disc, dir / "none.qmv"}).exitCode, 1);
 }
 
@@ -136,7 +136,7 @@ TEST_F(DetailsCliTest, InfoOnCataloguesWithoutValidDetails) {
     EXPECT_NE(stale.err.find("Hinweis: "), std::string::npos) << stale.err;
     EXPECT_NE(stale.err.find("verändert"), std::string::npos) << stale.err;
 
-    std::filesystem::remove(DetailsPathFor(catalog));
+    std::filesystem::remove(detailsPathFor(catalog));
     const RunResult none = run({"info", catalog});
     EXPECT_EQ(none.exitCode, 1);
     EXPECT_NE(none.err.find("keine Details"), std::string::npos) << none.err;
@@ -168,4 +168,4 @@ TEST_F(DetailsCliTest, ChecksumProgressOnATerminal) {
 }
 
 }  // namespace
-}  // namespace korvanex::clitest
+}  // namespace korvanex::testing

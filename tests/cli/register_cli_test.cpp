@@ -11,7 +11,7 @@
 #include "support/cli_runner.h"
 #include "support/fuse_mount.h"
 
-namespace korvanex::clitest {
+namespace korvanex::testing {
 namespace {
 
 class RegisterCliTest : public ::testing::Test {
@@ -290,7 +290,7 @@ TEST_F(RegisterCliTest, AddWithVolumeRecordsTheIdentityOfTheMountedDisc) {
     const std::vector<RegisterEntry> entries = ArchiveRegister(ini).LoadArchiveRegister();
     ASSERT_EQ(entries.size(), 1u);
     EXPECT_EQ(entries[0].Description, "Meine Fotos");
-    EXPECT_EQ(entries[0].Volume, (VolumeIdentity{"KVX_VOL", probed->uuid}));
+    EXPECT_EQ(entries[0].volume, (VolumeIdentity{"KVX_VOL", probed->uuid}));
 }
 
 TEST_F(RegisterCliTest, AddWithVolumeWhereNoDiscIsMountedAddsNothing) {
@@ -307,4 +307,4 @@ TEST_F(RegisterCliTest, AddWithVolumeWhereNoDiscIsMountedAddsNothing) {
 }
 
 }  // namespace
-}  // namespace korvanex::clitest
+}  // namespace korvanex::testing

@@ -6,7 +6,7 @@
 #include "support/cli_runner.h"
 #include "support/fuse_mount.h"
 
-namespace korvanex::clitest {
+namespace korvanex::testing {
 namespace {
 
 class ScanCliTest : public ::testing::Test {
@@ -226,4 +226,4 @@ TEST_F(ScanCliTest, RunningCountOnlyOnTerminal) {
 }
 
 }  // namespace
-}  // namespace korvanex::clitest
+}  // namespace korvanex::testing

@@ -9,7 +9,7 @@
 
 #include "support/cli_runner.h"
 
-namespace korvanex::clitest {
+namespace korvanex::testing {
 namespace {
 
 std::string upperAscii(std::string text) {
@@ -254,9 +254,9 @@ TEST(MatchCli, ExitCodeTellsWhetherNameMatches) {
 }
 
 }  // namespace
-}  // namespace korvanex::clitest
+}  // namespace korvanex::testing
 
-namespace korvanex::clitest {
+namespace korvanex::testing {
 namespace {
 
 TEST_F(SearchCliTest, CsvGivesCaptionsAndQuotedUtf8Rows) {
@@ -283,4 +283,4 @@ TEST_F(SearchCliTest, CsvGivesCaptionsAndQuotedUtf8Rows) {
 }
 
 }  // namespace
-}  // namespace korvanex::clitest
+}  // namespace korvanex::testing

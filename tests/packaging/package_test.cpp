@@ -20,8 +20,8 @@ namespace korvanex::testing {
 namespace {
 
 namespace fs = std::filesystem;
-using clitest::RunOptions;
-using clitest::RunResult;
+using testing::RunOptions;
+using testing::RunResult;
 
 std::string packageFile() {
     for (const fs::directory_entry& entry : fs::directory_iterator(KORVANEX_PACKAGE_DIR)) {
@@ -35,7 +35,7 @@ std::string packageFile() {
 std::string toolOutput(const std::vector<std::string>& command) {
     RunOptions options;
     options.program = command.front();
-    const RunResult result = clitest::run({command.begin() + 1, command.end()}, options);
+    const RunResult result = testing::run({command.begin() + 1, command.end()}, options);
     EXPECT_EQ(result.exitCode, 0) << ::testing::PrintToString(command) << "\n" << result.err;
     return result.out;
 }
@@ -83,7 +83,7 @@ public:
         options.program = m_bin + "/korvanex-cli";
         options.unprivileged = true;
         options.workingFolder = m_home;
-        return clitest::run(args, options);
+        return testing::run(args, options);
     }
 
 private:

@@ -2,7 +2,7 @@
 
 #include <gtest/gtest.h>
 
-namespace korvanex {
+namespace korvanex::testing {
 namespace {
 
 TEST(CatalogueName, ExtensionIsAddedOnlyWhereTheNameHasNone) {
@@ -32,4 +32,4 @@ TEST(CatalogueName, FileNameKeepsTheDescriptionUntrimmed) {
 }
 
 }  // namespace
-}  // namespace korvanex
+}  // namespace korvanex::testing

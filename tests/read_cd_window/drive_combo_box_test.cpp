@@ -11,7 +11,7 @@
 #include "platform/ui/application.h"
 #include "read_cd_window/drive_combo_box.h"
 
-namespace korvanex {
+namespace korvanex::testing {
 namespace {
 
 // A drive table that can watch the list while the list reads it.
@@ -271,4 +271,4 @@ TEST_F(DriveComboBoxTest, HookEntriesCarryMessagesInOrderAndComeOffOneByOne) {
 }
 
 }  // namespace
-}  // namespace korvanex
+}  // namespace korvanex::testing

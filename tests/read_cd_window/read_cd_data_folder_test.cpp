@@ -9,15 +9,15 @@
 #include "read_cd_fixture.h"
 #include "support/child_process.h"
 
-namespace korvanex {
+namespace korvanex::testing {
 namespace {
 
-using testing::ReadCdFixture;
+using testing::ReadCdTest;
 
-class ReadCdDataFolderTest : public ReadCdFixture {
+class ReadCdDataFolderTest : public ReadCdTest {
 protected:
     void SetUp() override {
-        ReadCdFixture::SetUp();
+        ReadCdTest::SetUp();
         m_home = m_dir.mkdir("home");
         testing::giveToUnprivileged(m_home);
         ::chmod(m_dir.path().c_str(), 0755);
@@ -32,7 +32,7 @@ protected:
         ::setenv("HOME", m_savedHome.c_str(), 1);
         if (!m_savedXdg.empty())
             ::setenv("XDG_DATA_HOME", m_savedXdg.c_str(), 1);
-        ReadCdFixture::TearDown();
+        ReadCdTest::TearDown();
     }
 
     std::string m_home, m_savedHome, m_savedXdg;
@@ -68,4 +68,4 @@ TEST_F(ReadCdDataFolderTest, ReadOnlyProgramFolderSavesIntoThePerUserFolder) {
 }
 
 }  // namespace
-}  // namespace korvanex
+}  // namespace korvanex::testing

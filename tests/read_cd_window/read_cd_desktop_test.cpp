@@ -26,7 +26,7 @@
 #include "support/scripted_dialogs.h"
 #include "support/temp_dir.h"
 
-namespace korvanex {
+namespace korvanex::testing {
 namespace {
 
 testing::DesktopSession* g_desktop = nullptr;
@@ -223,7 +223,7 @@ TEST_F(ReadCdDesktop, TheChosenDrivesOwnChangeProposesItsLabel) {
 }
 
 }  // namespace
-}  // namespace korvanex
+}  // namespace korvanex::testing
 
 int main(int argc, char** argv) {
     ::testing::InitGoogleTest(&argc, argv);
@@ -232,7 +232,7 @@ int main(int argc, char** argv) {
     if (!GTEST_FLAG_GET(list_tests)) {
         session = std::make_unique<korvanex::testing::DesktopSession>();
     }
-    korvanex::g_desktop = session.get();
+    korvanex::testing::g_desktop = session.get();
     if (session && session->unavailableReason().empty()) {
         qputenv("DISPLAY", session->display().c_str());
         qputenv("QT_QPA_PLATFORM", "xcb");

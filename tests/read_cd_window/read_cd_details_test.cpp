@@ -4,12 +4,12 @@
 #include "catalogue/details_file.h"
 #include "read_cd_fixture.h"
 
-namespace korvanex {
+namespace korvanex::testing {
 namespace {
 
-using testing::ReadCdFixture;
+using testing::ReadCdTest;
 
-class ReadCdDetailsTest : public ReadCdFixture {
+class ReadCdDetailsTest : public ReadCdTest {
 protected:
     void discWithFiles(std::size_t bigSize = 5) {
         setDiscs({{'D', "disc", "MyDisc"}});
@@ -52,7 +52,7 @@ TEST_F(ReadCdDetailsTest, SavingWritesTheDetailsBesideTheCatalogue) {
         EXPECT_EQ(details.files[1].size, 5u);
         EXPECT_EQ(details.files[1].lineOffset, 6u + 13 + 12);
         EXPECT_EQ(details.files[0].sha256, checksums ? Sha256::of("lies mich") : Sha256Digest{});
-        EXPECT_EQ(ArchiveRegister(m_program + "/CDArchiv.ini").ReadOptionEnabled(kChecksumsOption),
+        EXPECT_EQ(ArchiveRegister(m_program + "/CDArchiv.ini").readOptionEnabled(kChecksumsOption),
                   checksums);
     }
 }
@@ -94,4 +94,4 @@ TEST_F(ReadCdDetailsTest, CancelWhileTheChecksumsAreTakenEmptiesEverything) {
 }
 
 }  // namespace
-}  // namespace korvanex
+}  // namespace korvanex::testing

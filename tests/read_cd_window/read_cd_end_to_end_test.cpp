@@ -35,7 +35,7 @@
 #include "support/scripted_dialogs.h"
 #include "support/temp_dir.h"
 
-namespace korvanex {
+namespace korvanex::testing {
 namespace {
 
 using testing::TempDir;
@@ -366,4 +366,4 @@ TEST_F(ReadCdMounts, ReadOfADriveThatWentFindsNothing) {
 }
 
 }  // namespace
-}  // namespace korvanex
+}  // namespace korvanex::testing

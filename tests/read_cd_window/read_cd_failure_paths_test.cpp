@@ -7,10 +7,10 @@
 #include "read_cd_window/drive_combo_box.h"
 #include "support/fuse_mount.h"
 
-namespace korvanex {
+namespace korvanex::testing {
 namespace {
 
-using testing::ReadCdFixture;
+using testing::ReadCdTest;
 using testing::readFile;
 
 constexpr char kDiscLines[] =
@@ -21,7 +21,7 @@ constexpr char kDiscLines[] =
 
 // Paths off the usual road: a save that fails at the register, a scan of an empty drive,
 // media changes and close requests while a scan runs.
-class ReadCdFailurePathsTest : public ReadCdFixture {
+class ReadCdFailurePathsTest : public ReadCdTest {
 protected:
     void discWithFiles() {
         setDiscs({{'D', "disc", "MyDisc"}});
@@ -213,4 +213,4 @@ TEST_F(ReadCdFailurePathsTest, CloseRequestedDuringAScanLeavesAWindowThatOpensAg
 }
 
 }  // namespace
-}  // namespace korvanex
+}  // namespace korvanex::testing

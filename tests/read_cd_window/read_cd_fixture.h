@@ -24,7 +24,7 @@ namespace korvanex::testing {
 
 // A program folder, discs as fixture folders behind an injected drive table, scripted
 // dialogs, and the read-CD window built over them.
-class ReadCdFixture : public ::testing::Test {
+class ReadCdTest : public ::testing::Test {
 protected:
     void SetUp() override {
         m_program = m_dir.mkdir("prog");

@@ -1,16 +1,16 @@
 #include "read_cd_fixture.h"
 
-namespace korvanex {
+namespace korvanex::testing {
 namespace {
 
-using testing::ReadCdFixture;
+using testing::ReadCdTest;
 
 // The scan disables the focused control; the focus must come back to it afterwards, or the
 // next Enter goes to whatever Qt moved the focus on to (the cancel button, which discards).
-class ReadCdFocusTest : public ReadCdFixture {
+class ReadCdFocusTest : public ReadCdTest {
 protected:
     void SetUp() override {
-        ReadCdFixture::SetUp();
+        ReadCdTest::SetUp();
         setDiscs({{'D', "disc", "MyDisc"}});
         m_dir.write("disc/README.TXT", "r");
         open();
@@ -47,4 +47,4 @@ TEST_F(ReadCdFocusTest, FocusInTheDescriptionComesBackAfterTheScan) {
 }
 
 }  // namespace
-}  // namespace korvanex
+}  // namespace korvanex::testing

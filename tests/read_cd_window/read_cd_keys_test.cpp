@@ -3,15 +3,15 @@
 
 #include "read_cd_fixture.h"
 
-namespace korvanex {
+namespace korvanex::testing {
 namespace {
 
-using testing::ReadCdFixture;
+using testing::ReadCdTest;
 
-class ReadCdKeysTest : public ReadCdFixture {
+class ReadCdKeysTest : public ReadCdTest {
 protected:
     void SetUp() override {
-        ReadCdFixture::SetUp();
+        ReadCdTest::SetUp();
         setDiscs({{'D', "disc", "MyDisc"}});
         m_dir.write("disc/README.TXT", "r");
     }
@@ -56,4 +56,4 @@ TEST_F(ReadCdKeysTest, EnterScansNothingInReadMode) {
 }
 
 }  // namespace
-}  // namespace korvanex
+}  // namespace korvanex::testing

@@ -9,7 +9,7 @@
 #include "read_cd_fixture.h"
 #include "read_cd_window/drive_combo_box.h"
 
-namespace korvanex {
+namespace korvanex::testing {
 namespace {
 
 using testing::readFile;
@@ -27,10 +27,10 @@ public:
     std::string asked;
 };
 
-class ReadCdKnownDisc : public testing::ReadCdFixture {
+class ReadCdKnownDisc : public testing::ReadCdTest {
 protected:
     void SetUp() override {
-        ReadCdFixture::SetUp();
+        ReadCdTest::SetUp();
         setDiscEjector(&m_ejector);
         // Entry 1 is the disc in D: (same label and UUID), read long ago with one file.
         m_dir.write("prog/TREIBER.qmv",
@@ -47,7 +47,7 @@ protected:
         m_dir.write("disc/NEU.TXT", "n");
     }
     void TearDown() override {
-        ReadCdFixture::TearDown();
+        ReadCdTest::TearDown();
         setDiscEjector(nullptr);
     }
     std::string settings() const { return m_program + "/CDArchiv.ini"; }
@@ -132,7 +132,7 @@ TEST_F(ReadCdKnownDisc, SkipReadsNothingAndInARowEjectsAndWaits) {
 // "Neu einlesen..." of the catalogue list: the description stays fixed, no question is
 // asked, the catalogue is replaced and the window closes, the row switch notwithstanding.
 TEST_F(ReadCdKnownDisc, PreparedRereadReplacesInPlaceAndCloses) {
-    ArchiveRegister(settings()).WriteOptionEnabled(kNextDiscOption, true);
+    ArchiveRegister(settings()).writeOptionEnabled(kNextDiscOption, true);
     window().prepareReread(registered().at(0), *m_drives.drive('D'));
     open();
     EXPECT_EQ(window().Edit1->text(), "Treiber");
@@ -163,8 +163,8 @@ TEST_F(ReadCdKnownDisc, RowSwitchesAreStoredInTheRegister) {
     window().CheckBox2->click();
     window().CheckBox2->click();
     const ArchiveRegister archive(settings());
-    EXPECT_TRUE(archive.ReadOptionEnabled(kNextDiscOption));
-    EXPECT_FALSE(archive.ReadOptionEnabled(kAutoReadOption));
+    EXPECT_TRUE(archive.readOptionEnabled(kNextDiscOption));
+    EXPECT_FALSE(archive.readOptionEnabled(kAutoReadOption));
     EXPECT_NE(readFile(settings()).find("[Options]\r\nNextDisc=1\r\nAutoRead=0\r\n"),
               std::string::npos);
     click(window().BitBtn2);
@@ -182,8 +182,8 @@ TEST_F(ReadCdKnownDisc, RowSwitchesAreStoredInTheRegister) {
     ASSERT_EQ(m_dialogs.boxes.size(), 1u);
     EXPECT_EQ(m_dialogs.boxes[0].icon, BoxIcon::Error);
     EXPECT_FALSE(window().CheckBox2->isChecked());
-    EXPECT_FALSE(archive.ReadOptionEnabled(kAutoReadOption));
+    EXPECT_FALSE(archive.readOptionEnabled(kAutoReadOption));
 }
 
 }  // namespace
-}  // namespace korvanex
+}  // namespace korvanex::testing

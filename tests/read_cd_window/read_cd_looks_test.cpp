@@ -9,7 +9,7 @@
 namespace korvanex::testing {
 namespace {
 
-class ReadCdLooksTest : public ReadCdFixture {};
+class ReadCdLooksTest : public ReadCdTest {};
 
 TEST_F(ReadCdLooksTest, ButtonCaptionsStayWithinTheirButtons) {
     setDiscs({{'D', "disc", "MyDisc"}});

@@ -10,7 +10,7 @@ namespace {
 // Saving read discs while korvanex-cli adds catalogues to the same register: the number of a
 // saved disc is taken under the register's lock when its entry is written, not before its
 // file is made, so neither side loses an entry.
-TEST_F(ReadCdFixture, SavingWhileTheCommandLineAddsLosesNoEntry) {
+TEST_F(ReadCdTest, SavingWhileTheCommandLineAddsLosesNoEntry) {
     constexpr int kCliAdds = 25;
     constexpr int kMostSaves = 200;
     setDiscs({{'D', "disc", "MyDisc"}});

@@ -26,7 +26,7 @@
 #include "support/scripted_dialogs.h"
 #include "support/temp_dir.h"
 
-namespace korvanex {
+namespace korvanex::testing {
 namespace {
 
 testing::DesktopSession* g_desktop = nullptr;
@@ -127,8 +127,8 @@ TEST_F(ReadCdRow, ThreeImagesAtOneMountPointAreSavedNumberedCountedAndAKnownOneS
     const std::string copy = m_dir / "a_kopie.iso";  // the first disc once more
     std::filesystem::copy_file(first, copy);
     const std::string mountPoint = m_dir.mkdir("cdrom");
-    ArchiveRegister(m_program + "/CDArchiv.ini").WriteOptionEnabled(kNextDiscOption, true);
-    ArchiveRegister(m_program + "/CDArchiv.ini").WriteOptionEnabled(kAutoReadOption, true);
+    ArchiveRegister(m_program + "/CDArchiv.ini").writeOptionEnabled(kNextDiscOption, true);
+    ArchiveRegister(m_program + "/CDArchiv.ini").writeOptionEnabled(kAutoReadOption, true);
     RecordingEjector ejector;
     setDiscEjector(&ejector);
 
@@ -172,7 +172,7 @@ TEST_F(ReadCdRow, ThreeImagesAtOneMountPointAreSavedNumberedCountedAndAKnownOneS
     ASSERT_EQ(entries.size(), 2u);
     EXPECT_EQ(entries[0].Description, "TREIBER");
     EXPECT_EQ(entries[1].Description, "TREIBER (2)");
-    EXPECT_NE(entries[0].Volume.uuid, entries[1].Volume.uuid);
+    EXPECT_NE(entries[0].volume.uuid, entries[1].volume.uuid);
     EXPECT_NE(testing::readFile(m_program + "/TREIBER.qmv").find("eins.txt"), std::string::npos);
     const std::string numbered = testing::readFile(m_program + "/TREIBER (2).qmv");
     EXPECT_NE(numbered.find("zwei.txt"), std::string::npos);
@@ -186,7 +186,7 @@ TEST_F(ReadCdRow, ThreeImagesAtOneMountPointAreSavedNumberedCountedAndAKnownOneS
 }
 
 }  // namespace
-}  // namespace korvanex
+}  // namespace korvanex::testing
 
 int main(int argc, char** argv) {
     ::testing::InitGoogleTest(&argc, argv);
@@ -195,7 +195,7 @@ int main(int argc, char** argv) {
     if (!GTEST_FLAG_GET(list_tests)) {
         session = std::make_unique<korvanex::testing::DesktopSession>();
     }
-    korvanex::g_desktop = session.get();
+    korvanex::testing::g_desktop = session.get();
     if (session && session->unavailableReason().empty()) {
         qputenv("DISPLAY", session->display().c_str());
         qputenv("QT_QPA_PLATFORM", "xcb");

@@ -8,7 +8,7 @@
 #include "platform/ui/dialogs.h"
 #include "support/temp_dir.h"
 
-namespace korvanex {
+namespace korvanex::testing {
 namespace {
 
 // The save dialog asks nothing about an existing file: the read-CD window's creation loop
@@ -45,4 +45,4 @@ TEST(ReadCdSaveDialogTest, ChoosingAnExistingFileAsksNothingOfItsOwn) {
 }
 
 }  // namespace
-}  // namespace korvanex
+}  // namespace korvanex::testing

@@ -2,16 +2,16 @@
 
 #include "read_cd_fixture.h"
 
-namespace korvanex {
+namespace korvanex::testing {
 namespace {
 
-using testing::ReadCdFixture;
+using testing::ReadCdTest;
 using testing::readFile;
 
-class ReadCdSaveLoopTest : public ReadCdFixture {
+class ReadCdSaveLoopTest : public ReadCdTest {
 protected:
     void SetUp() override {
-        ReadCdFixture::SetUp();
+        ReadCdTest::SetUp();
         setDiscs({{'D', "disc", "MyDisc"}});
         m_dir.write("disc/README.TXT", "r");
     }
@@ -69,4 +69,4 @@ TEST_F(ReadCdSaveLoopTest, NameTakenInAnotherLetterCaseCountsAsExisting) {
 }
 
 }  // namespace
-}  // namespace korvanex
+}  // namespace korvanex::testing

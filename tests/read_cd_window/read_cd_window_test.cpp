@@ -13,16 +13,16 @@
 #include "support/file_size_limit.h"
 #include "support/fuse_mount.h"
 
-namespace korvanex {
+namespace korvanex::testing {
 namespace {
 
-using testing::ReadCdFixture;
+using testing::ReadCdTest;
 using testing::readFile;
 
 const QString kQuestionEnd =
     QStringLiteral(" konnte nicht erstellt werden. Unter anderem Dateinamen abspeichern?");
 
-class ReadCdWindowTest : public ReadCdFixture {
+class ReadCdWindowTest : public ReadCdTest {
 protected:
     // Drive D: with MyDisc: README.TXT in the root, DATEN/A.TXT below.
     void discWithFiles() {
@@ -110,7 +110,7 @@ TEST_F(ReadCdWindowTest, PickingADriveSelectsItAndProposesItsLabel) {
 // What a rebuild does to the chosen drive E: and the typed description, by what changed.
 struct RebuildCase {
     const char* name;
-    std::vector<ReadCdFixture::Disc> after;
+    std::vector<ReadCdTest::Disc> after;
     const char* shown;
     const char* description;
 };
@@ -236,7 +236,7 @@ TEST_F(ReadCdWindowTest, SavingRegistersTheIdentityOfTheDiscThatWasRead) {
     const std::vector<RegisterEntry> entries = registered();
     ASSERT_EQ(entries.size(), 1u);
     EXPECT_EQ(entries[0].Description, "Urlaub");
-    EXPECT_EQ(entries[0].Volume, (VolumeIdentity{"MyDisc", "2026-12-24-10-19-28-00"}));
+    EXPECT_EQ(entries[0].volume, (VolumeIdentity{"MyDisc", "2026-12-24-10-19-28-00"}));
 }
 
 TEST_F(ReadCdWindowTest, DiscWithFoldersButNoFileStaysInReadMode) {
@@ -455,7 +455,7 @@ TEST_F(ReadCdWindowTest, FailedWriteShowsTheSystemErrorRemovesTheFileAndRegister
     ASSERT_EQ(m_dialogs.boxes.size(), 1u);
     EXPECT_EQ(m_dialogs.boxes[0].caption, "Korvanex 1.0");
     EXPECT_EQ(m_dialogs.boxes[0].icon, BoxIcon::Error);
-    EXPECT_EQ(m_dialogs.boxes[0].text.toStdString(), SystemErrorText(EFBIG) + ".");
+    EXPECT_EQ(m_dialogs.boxes[0].text.toStdString(), systemErrorText(EFBIG) + ".");
     EXPECT_TRUE(registered().empty());
     EXPECT_TRUE(window().saveMode());
     EXPECT_EQ(m_reloads, 0);
@@ -635,7 +635,7 @@ TEST_F(ReadCdWindowTest, ArchivesSwitchInTheRegisterListsFurtherArchivesWithTheZ
     };
     for (const Row& row : rows) {
         SCOPED_TRACE(row.name);
-        reg.WriteOtherArchivesEnabled(row.archives);
+        reg.writeOtherArchivesEnabled(row.archives);
         m_window.reset();  // a fresh window in read mode, its ZIP option off
         open();
         TArchiveCD& w = window();
@@ -675,4 +675,4 @@ TEST_F(ReadCdWindowTest, ResizeMovesPanelsTreeAndDriveList) {
 }
 
 }  // namespace
-}  // namespace korvanex
+}  // namespace korvanex::testing

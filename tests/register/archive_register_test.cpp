@@ -13,7 +13,7 @@
 #include "support/child_process.h"
 #include "support/temp_dir.h"
 
-namespace korvanex {
+namespace korvanex::testing {
 namespace {
 
 using testing::FileSizeLimit;
@@ -199,7 +199,7 @@ TEST(ParseIntegerText, AcceptsWhatTheNumberConversionAccepts) {
         {"ja", std::nullopt},
     };
     for (const IntegerCase& c : cases)
-        EXPECT_EQ(ParseIntegerText(c.text), c.value) << c.text;
+        EXPECT_EQ(parseIntegerText(c.text), c.value) << c.text;
 }
 
 TEST_F(RegisterTest, FirstWriteCreatesBothSections) {
@@ -313,7 +313,7 @@ TEST_F(RegisterTest, RefusedWritesThrowAndChangeNothing) {
         [&] { reg.ClearRegisterEntry("1"); },
         [&] { reg.RenameRegisterEntry("1", "Neu"); },
         [&] { reg.WriteSoundsEnabled(false); },
-        [&] { reg.WriteOtherArchivesEnabled(true); },
+        [&] { reg.writeOtherArchivesEnabled(true); },
     };
     for (std::size_t i = 0; i < operations.size(); ++i) {
         const int result =
@@ -403,7 +403,7 @@ TEST_F(RegisterTest, RemoveAndRenameThatTheListingWouldNotShowAreRefused) {
 }
 
 // A settings file that is none: each operation fails at once with a message, none blocks or
-// reads without end. Run in a child with an alarm, so a hang fails instead of stalling.
+// reads without end. run in a child with an alarm, so a hang fails instead of stalling.
 TEST_F(RegisterTest, SettingsFileThatIsNoRegularFileIsRefusedByEveryOperation) {
     struct Case {
         const char* name;
@@ -505,13 +505,13 @@ TEST_F(RegisterTest, OtherArchivesSwitchIsOffUnlessStoredOnAndKeepsTheSoundsBesi
     };
     for (const auto& [file, on] : cases) {
         writeFile(path, file);
-        EXPECT_EQ(reg.ReadOtherArchivesEnabled(), on) << file;
+        EXPECT_EQ(reg.readOtherArchivesEnabled(), on) << file;
     }
     writeFile(path, "[Sounds]\r\nEnabled=0\r\n");
-    reg.WriteOtherArchivesEnabled(true);
-    EXPECT_TRUE(reg.ReadOtherArchivesEnabled());
+    reg.writeOtherArchivesEnabled(true);
+    EXPECT_TRUE(reg.readOtherArchivesEnabled());
     EXPECT_FALSE(reg.ReadSoundsEnabled());
-    reg.WriteOtherArchivesEnabled(false);
+    reg.writeOtherArchivesEnabled(false);
     EXPECT_EQ(readFile(path), "[Sounds]\r\nEnabled=0\r\n\r\n[Options]\r\nOtherArchives=0\r\n");
 }
 
@@ -544,4 +544,4 @@ TEST_F(RegisterTest, TwoCopiesAddingAtOnceNeverShareANumber) {
 }
 
 }  // namespace
-}  // namespace korvanex
+}  // namespace korvanex::testing

@@ -11,7 +11,7 @@
 #include "support/child_process.h"
 #include "support/temp_dir.h"
 
-namespace korvanex {
+namespace korvanex::testing {
 namespace {
 
 using testing::readFile;
@@ -264,4 +264,4 @@ TEST_F(IniFileTest, ConcurrentWritersKeepEachOthersKeys) {
 }
 
 }  // namespace
-}  // namespace korvanex
+}  // namespace korvanex::testing

@@ -6,7 +6,7 @@
 
 #include "register/numbered_description.h"
 
-namespace korvanex {
+namespace korvanex::testing {
 namespace {
 
 std::vector<RegisterEntry> registered() {
@@ -76,4 +76,4 @@ TEST(NumberedDescription, ListedDescriptionsCompareWithoutAsciiCase) {
 }
 
 }  // namespace
-}  // namespace korvanex
+}  // namespace korvanex::testing

@@ -5,7 +5,7 @@
 #include "platform/fs/program_folder.h"
 #include "support/temp_dir.h"
 
-namespace korvanex {
+namespace korvanex::testing {
 namespace {
 
 // The register is CDArchiv.ini beside the program; a copy that wrote it as cdarchiv.ini (or a
@@ -24,4 +24,4 @@ TEST(SettingsLocation, TheRegisterBesideTheProgramIsFoundInAnyCase) {
 }
 
 }  // namespace
-}  // namespace korvanex
+}  // namespace korvanex::testing

@@ -6,7 +6,7 @@
 #include "register/archive_register.h"
 #include "support/temp_dir.h"
 
-namespace korvanex {
+namespace korvanex::testing {
 namespace {
 
 using testing::readFile;
@@ -29,11 +29,11 @@ TEST_F(VolumeIdentityTest, WrittenInItsOwnSectionAndLoadedWithTheEntry) {
         "CDArchive2=/KVX_A.QMV\r\n\r\n[CDVolumes]\r\nCDVolume2=KVX_A|2026-12-24-10-19-28-00\r\n");
     const std::vector<RegisterEntry> entries = reg.LoadArchiveRegister();
     ASSERT_EQ(entries.size(), 2u);
-    EXPECT_TRUE(entries[0].Volume.empty()) << "an entry without identity loads without one";
-    EXPECT_EQ(entries[1].Volume, (VolumeIdentity{"KVX_A", "2026-12-24-10-19-28-00"}));
+    EXPECT_TRUE(entries[0].volume.empty()) << "an entry without identity loads without one";
+    EXPECT_EQ(entries[1].volume, (VolumeIdentity{"KVX_A", "2026-12-24-10-19-28-00"}));
 
     reg.AddRegisterEntry(EntryAllocation::AfterHighest, "Zwei", "/z.qmv", {"", "1234-ABCD"});
-    EXPECT_EQ(reg.LoadArchiveRegister()[2].Volume, (VolumeIdentity{"", "1234-ABCD"}));
+    EXPECT_EQ(reg.LoadArchiveRegister()[2].volume, (VolumeIdentity{"", "1234-ABCD"}));
 }
 
 TEST_F(VolumeIdentityTest, ClearedWithTheEntryAndNotInheritedByTheNextOfItsNumber) {
@@ -47,7 +47,7 @@ TEST_F(VolumeIdentityTest, ClearedWithTheEntryAndNotInheritedByTheNextOfItsNumbe
     const std::vector<RegisterEntry> entries = reg.LoadArchiveRegister();
     ASSERT_EQ(entries.size(), 1u);
     EXPECT_EQ(entries[0].NumberText, "1");
-    EXPECT_TRUE(entries[0].Volume.empty());
+    EXPECT_TRUE(entries[0].volume.empty());
 }
 
 TEST_F(VolumeIdentityTest, RegistersWithoutIdentitiesStayAsTheyWere) {
@@ -66,9 +66,9 @@ TEST(VolumeIdentityText, RoundTripsLabelsWithBarsAndValuesWithoutOne) {
     const VolumeIdentity cases[] = {
         {"KVX_A", "2026-12-24-10-19-28-00"}, {"A|B", "1234"}, {"NUR LABEL", ""}, {"", "ABCD-1234"}};
     for (const VolumeIdentity& volume : cases)
-        EXPECT_EQ(ParseVolumeIdentity(VolumeIdentityText(volume)), volume) << volume.label;
-    EXPECT_EQ(ParseVolumeIdentity("HANDGESCHRIEBEN"), (VolumeIdentity{"HANDGESCHRIEBEN", ""}));
+        EXPECT_EQ(parseVolumeIdentity(volumeIdentityText(volume)), volume) << volume.label;
+    EXPECT_EQ(parseVolumeIdentity("HANDGESCHRIEBEN"), (VolumeIdentity{"HANDGESCHRIEBEN", ""}));
 }
 
 }  // namespace
-}  // namespace korvanex
+}  // namespace korvanex::testing

@@ -1,4 +1,4 @@
-#include "fixture.h"
+#include "search_window_fixture.h"
 
 #include "platform/fs/data_folder.h"
 
@@ -10,7 +10,7 @@
 #include <QPushButton>
 #include <QTest>
 
-namespace korvanex::uitest {
+namespace korvanex::testing {
 namespace {
 
 const std::vector<Line> kSmallDisc{{0x02, "D:\\"}, {0x01, "readme.txt"}};
@@ -415,4 +415,4 @@ TEST_F(CatalogueList, SchliessenClosesTheWindow) {
 }
 
 }  // namespace
-}  // namespace korvanex::uitest
+}  // namespace korvanex::testing

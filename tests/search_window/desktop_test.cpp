@@ -1,7 +1,7 @@
 // The search window under a real window manager (openbox on an Xvfb of its own), where the
 // frame and the maximised state are the window manager's, not the toolkit's.
 
-#include "fixture.h"
+#include "search_window_fixture.h"
 
 #include <QApplication>
 #include <QElapsedTimer>
@@ -15,7 +15,7 @@
 #include "platform/ui/application.h"
 #include "support/desktop_session.h"
 
-namespace korvanex::uitest {
+namespace korvanex::testing {
 namespace {
 
 testing::DesktopSession* g_desktop = nullptr;
@@ -92,7 +92,7 @@ TEST_F(SearchWindowDesktop, SearchFromAMaximisedWindowStaysOnTheScreen) {
 }
 
 }  // namespace
-}  // namespace korvanex::uitest
+}  // namespace korvanex::testing
 
 int main(int argc, char** argv) {
     ::testing::InitGoogleTest(&argc, argv);
@@ -100,7 +100,7 @@ int main(int argc, char** argv) {
     std::unique_ptr<korvanex::testing::DesktopSession> session;
     if (!GTEST_FLAG_GET(list_tests))
         session = std::make_unique<korvanex::testing::DesktopSession>();
-    korvanex::uitest::g_desktop = session.get();
+    korvanex::testing::g_desktop = session.get();
     if (session && session->unavailableReason().empty()) {
         qputenv("DISPLAY", session->display().c_str());
         qputenv("QT_QPA_PLATFORM", "xcb");

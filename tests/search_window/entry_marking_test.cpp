@@ -9,10 +9,10 @@
 
 #include <cstdio>
 
-#include "fixture.h"
 #include "search_window/options_menu.h"
+#include "search_window_fixture.h"
 
-namespace korvanex::uitest {
+namespace korvanex::testing {
 namespace {
 
 class EntryMarking : public SearchWindowTest {
@@ -109,4 +109,4 @@ TEST_F(EntryMarking, TypingJumpsToTheFirstEntryBeginningWithItAndKeepsTheMarks) 
 }
 
 }  // namespace
-}  // namespace korvanex::uitest
+}  // namespace korvanex::testing

@@ -1,4 +1,4 @@
-#include "fixture.h"
+#include "search_window_fixture.h"
 
 #include <QApplication>
 #include <QComboBox>
@@ -8,7 +8,7 @@
 #include <QTest>
 #include <QTimer>
 
-namespace korvanex::uitest {
+namespace korvanex::testing {
 namespace {
 
 const std::vector<Line> kDisc{{0x02, "D:\\"}, {0x01, "readme.txt"}, {0x01, "setup.exe"}};
@@ -72,4 +72,4 @@ TEST_F(SearchWindowTest, ClosingTheReadCdWindowGivesTheFocusBackToThePatternBox)
 }
 
 }  // namespace
-}  // namespace korvanex::uitest
+}  // namespace korvanex::testing

@@ -2,7 +2,7 @@
 // drive, asked for, wrong or changed; "Kopieren"; "Ergebnisliste speichern..."; "Katalog
 // anzeigen...". Drives are a fixed table, the file manager records what it was asked.
 
-#include "fixture.h"
+#include "search_window_fixture.h"
 
 #include <QApplication>
 #include <QClipboard>
@@ -28,7 +28,7 @@
 #include "search_window/result_model.h"
 #include "support/temp_dir.h"
 
-namespace korvanex::uitest {
+namespace korvanex::testing {
 namespace {
 
 class RecordingFileManager : public FileManager {
@@ -316,4 +316,4 @@ TEST_F(HitCommands, ShowCatalogueBrowsesItsTreeAndOpensAFilesFolder) {
 }
 
 }  // namespace
-}  // namespace korvanex::uitest
+}  // namespace korvanex::testing

@@ -1,4 +1,4 @@
-#include "fixture.h"
+#include "search_window_fixture.h"
 
 #include "search_window/search_layout.h"
 
@@ -15,7 +15,7 @@
 #include <QTableView>
 #include <QTest>
 
-namespace korvanex::uitest {
+namespace korvanex::testing {
 namespace {
 
 TEST(SearchLayoutNumbers, FollowTheOuterSize) {
@@ -127,4 +127,4 @@ TEST_F(SearchWindowLayout, SizeLimitsFixTheHeightUntilASearchOpensTheArea) {
 }
 
 }  // namespace
-}  // namespace korvanex::uitest
+}  // namespace korvanex::testing

@@ -62,7 +62,7 @@ public slots:
     }
 };
 
-namespace korvanex {
+namespace korvanex::testing {
 namespace {
 
 std::string g_skipReason;  // set by main() when Xvfb or dbus-daemon could not be started
@@ -238,7 +238,7 @@ TEST(OpenFolderEndToEnd, ReadSearchShowThenAskForTheDiscAndShowItWhereItIsMounte
     const std::vector<RegisterEntry> entries =
         ArchiveRegister(program + "/CDArchiv.ini").LoadArchiveRegister();
     ASSERT_EQ(entries.size(), 1u);
-    EXPECT_EQ(entries[0].Volume, (VolumeIdentity{label, volume->uuid}));
+    EXPECT_EQ(entries[0].volume, (VolumeIdentity{label, volume->uuid}));
 
     // Search, and show the hit while the disc is in.
     form.ComboBox1->setCurrentText(QStringLiteral("brief*"));
@@ -332,7 +332,7 @@ TEST(OpenFolderEndToEnd, WithoutAFileManagerOnTheBusTheDesktopsFolderHandlerOpen
 }
 
 }  // namespace
-}  // namespace korvanex
+}  // namespace korvanex::testing
 
 // Starts Xvfb on a free display and a private session bus before the application exists, so
 // that the program's windows and its D-Bus calls use them; both end with the program.
@@ -347,7 +347,7 @@ int main(int argc, char** argv) {
     if (listing) {
         qputenv("QT_QPA_PLATFORM", "offscreen");
     } else {
-        const std::optional<std::string> display = korvanex::startAndReadLine(
+        const std::optional<std::string> display = korvanex::testing::startAndReadLine(
             {"Xvfb", "-displayfd", "1", "-screen", "0", "1024x768x24", "-nolisten", "tcp"}, xvfb);
         const std::string config = busDir.write(
             "bus.conf",
@@ -355,19 +355,19 @@ int main(int argc, char** argv) {
                 "</listen><auth>EXTERNAL</auth><policy context=\"default\"><allow "
                 "send_destination=\"*\" eavesdrop=\"true\"/><allow eavesdrop=\"true\"/><allow "
                 "own=\"*\"/></policy></busconfig>\n");
-        const std::optional<std::string> address = korvanex::startAndReadLine(
+        const std::optional<std::string> address = korvanex::testing::startAndReadLine(
             {"dbus-daemon", "--config-file=" + config, "--nofork", "--print-address=1"}, bus);
         if (!display) {
-            korvanex::g_skipReason = "Xvfb liess sich nicht starten";
+            korvanex::testing::g_skipReason = "Xvfb liess sich nicht starten";
         } else if (!address) {
-            korvanex::g_skipReason = "dbus-daemon liess sich nicht starten";
+            korvanex::testing::g_skipReason = "dbus-daemon liess sich nicht starten";
         } else {
-            korvanex::g_busAddress = *address;
+            korvanex::testing::g_busAddress = *address;
             qputenv("DISPLAY", QByteArray(":") + QByteArray::fromStdString(*display));
             qputenv("QT_QPA_PLATFORM", "xcb");
             qputenv("DBUS_SESSION_BUS_ADDRESS", QByteArray::fromStdString(*address));
         }
-        if (!korvanex::g_skipReason.empty())
+        if (!korvanex::testing::g_skipReason.empty())
             qputenv("QT_QPA_PLATFORM", "offscreen");
     }
     int result = 0;
@@ -375,8 +375,8 @@ int main(int argc, char** argv) {
         korvanex::Application app(argc, argv, QStringLiteral("Korvanex 1.0"));
         result = RUN_ALL_TESTS();
     }
-    korvanex::stop(bus);
-    korvanex::stop(xvfb);
+    korvanex::testing::stop(bus);
+    korvanex::testing::stop(xvfb);
     return result;
 }
 

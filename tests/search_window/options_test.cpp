@@ -1,4 +1,4 @@
-#include "fixture.h"
+#include "search_window_fixture.h"
 
 #include "platform/ui/application.h"
 #include "register/archive_register.h"
@@ -23,7 +23,7 @@
 
 #include <filesystem>
 
-namespace korvanex::uitest {
+namespace korvanex::testing {
 namespace {
 
 const std::vector<Line> kSmallDisc{{0x02, "D:\\"}, {0x01, "readme.txt"}};
@@ -186,9 +186,9 @@ TEST_F(OptionsMenuTest, EveryClickIsStoredAndReadAtTheNextStart) {
         QAction* item = w.optionsMenu()->*m.item;
         item->trigger();
         EXPECT_TRUE(item->isChecked());
-        EXPECT_TRUE(reg.ReadOptionEnabled(m.key));
+        EXPECT_TRUE(reg.readOptionEnabled(m.key));
         item->trigger();
-        EXPECT_FALSE(reg.ReadOptionEnabled(m.key));
+        EXPECT_FALSE(reg.readOptionEnabled(m.key));
         EXPECT_NE(readFile("CDArchiv.ini").find(std::string(m.key) + "=0"), std::string::npos);
         item->trigger();
     }
@@ -226,7 +226,7 @@ TEST_F(OptionsMenuTest, RefusedWriteShowsTheErrorAndPutsTheItemBack) {
 // stored when it opens, also after another copy of the program changed it.
 TEST_F(OptionsMenuTest, ArchivesItemShowsTheRegisterWhenTheMenuOpens) {
     TSearchForm& w = openWindow();
-    ArchiveRegister(path("CDArchiv.ini")).WriteOtherArchivesEnabled(true);
+    ArchiveRegister(path("CDArchiv.ini")).writeOtherArchivesEnabled(true);
     EXPECT_FALSE(w.optionsMenu()->OtherArchives1->isChecked());
     emit w.optionsMenu()->Optionen1->aboutToShow();
     EXPECT_TRUE(w.optionsMenu()->OtherArchives1->isChecked());
@@ -284,8 +284,8 @@ TEST_F(NotesAndAbout, AboutBoxIsBuiltHiddenWithCaptionAndPictures) {
     EXPECT_NE(logo.pixel(0, 0) & 0xFFFFFF, 0xFF0000u);
     EXPECT_EQ(picture.pixel(0, 0), logo.pixel(0, 0)) << "both show the button face";
     // Text lines are centred on the logo.
-    ASSERT_FALSE(about.TextLines.isEmpty());
-    for (const QLabel* line : about.TextLines)
+    ASSERT_FALSE(about.textLines.isEmpty());
+    for (const QLabel* line : about.textLines)
         EXPECT_LE(std::abs(line->geometry().center().x() - about.Image4->geometry().center().x()),
                   1);
 }
@@ -339,4 +339,4 @@ TEST_F(NotesAndAbout, DoubleClickOnThePictureShowsTheBoxOnlyWhileNoSearchRuns) {
 }
 
 }  // namespace
-}  // namespace korvanex::uitest
+}  // namespace korvanex::testing

@@ -1,4 +1,4 @@
-#include "fixture.h"
+#include "search_window_fixture.h"
 
 #include <QComboBox>
 #include <QLineEdit>
@@ -8,7 +8,7 @@
 
 #include <ostream>
 
-namespace korvanex::uitest {
+namespace korvanex::testing {
 namespace {
 
 // What the user typed must be what is searched, also when an earlier pattern of the history
@@ -83,4 +83,4 @@ INSTANTIATE_TEST_SUITE_P(
     [](const ::testing::TestParamInfo<PatternRow>& info) { return info.param.name; });
 
 }  // namespace
-}  // namespace korvanex::uitest
+}  // namespace korvanex::testing

@@ -2,10 +2,10 @@
 
 #include <set>
 
-#include "fixture.h"
 #include "register/archive_register.h"
+#include "search_window_fixture.h"
 
-namespace korvanex::uitest {
+namespace korvanex::testing {
 namespace {
 
 // The window adds catalogue files while korvanex-cli adds others to the same register: every
@@ -49,4 +49,4 @@ TEST_F(SearchWindowTest, AddingWhileTheCommandLineAddsLosesNoEntry) {
 }
 
 }  // namespace
-}  // namespace korvanex::uitest
+}  // namespace korvanex::testing

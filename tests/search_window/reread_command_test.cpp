@@ -4,10 +4,10 @@
 #include <QAction>
 #include <QListWidget>
 
-#include "fixture.h"
 #include "platform/drives/static_drive_table.h"
+#include "search_window_fixture.h"
 
-namespace korvanex::uitest {
+namespace korvanex::testing {
 namespace {
 
 TEST_F(SearchWindowTest, RereadHandsTheEntryAndTheDriveHoldingItsDiscToTheReadCdWindow) {
@@ -40,4 +40,4 @@ TEST_F(SearchWindowTest, RereadHandsTheEntryAndTheDriveHoldingItsDiscToTheReadCd
 }
 
 }  // namespace
-}  // namespace korvanex::uitest
+}  // namespace korvanex::testing

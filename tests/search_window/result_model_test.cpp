@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 #include <QSignalSpy>
 
+namespace korvanex::testing {
 namespace {
 
 QString cell(const ResultModel& model, int row, int column) {
@@ -85,3 +86,5 @@ TEST_F(ResultModelTest, ClearEmptiesEverything) {
 }
 
 }  // namespace
+
+}  // namespace korvanex::testing

@@ -1,4 +1,4 @@
-#include "fixture.h"
+#include "search_window_fixture.h"
 
 #include <QComboBox>
 #include <QHeaderView>
@@ -9,7 +9,7 @@
 #include "search_window/result_actions.h"
 #include "search_window/result_model.h"
 
-namespace korvanex::uitest {
+namespace korvanex::testing {
 namespace {
 
 const std::vector<Line> kDisc{{0x02, "D:\\PROJEKT\\"}, {0x01, "modell_10.dwg"},
@@ -96,4 +96,4 @@ TEST_F(ResultSort, SelectionAndEditsFollowTheirRows) {
 }
 
 }  // namespace
-}  // namespace korvanex::uitest
+}  // namespace korvanex::testing

@@ -1,4 +1,4 @@
-#include "fixture.h"
+#include "search_window_fixture.h"
 
 #include "platform/text/ascii_case.h"
 
@@ -19,7 +19,7 @@
 
 #include "platform/ui/application.h"
 
-namespace korvanex::uitest {
+namespace korvanex::testing {
 namespace {
 
 // The worked example disc: root, an empty folder's subfolder and a folder with a ZIP.
@@ -411,4 +411,4 @@ TEST_F(SearchRun, AnimationAlternatesTheTwoFrames) {
 }
 
 }  // namespace
-}  // namespace korvanex::uitest
+}  // namespace korvanex::testing

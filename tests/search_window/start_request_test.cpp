@@ -16,7 +16,7 @@
 #include "search_window/insert_disc_box.h"
 #include "support/temp_dir.h"
 
-namespace korvanex {
+namespace korvanex::testing {
 namespace {
 
 using testing::TempDir;
@@ -122,4 +122,4 @@ TEST_F(OpenFolderRequest, AnEntryThatIsNotListedEndsWithStatusTwo) {
 }
 
 }  // namespace
-}  // namespace korvanex
+}  // namespace korvanex::testing

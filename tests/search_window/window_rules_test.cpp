@@ -1,4 +1,4 @@
-#include "fixture.h"
+#include "search_window_fixture.h"
 
 #include <QApplication>
 #include <QFile>
@@ -11,7 +11,7 @@
 
 #include "platform/ui/application.h"
 
-namespace korvanex::uitest {
+namespace korvanex::testing {
 namespace {
 
 const std::vector<Line> kDisc{{0x02, "D:\\"}, {0x01, "a.txt"}, {0x01, "b.txt"}};
@@ -143,4 +143,4 @@ TEST(DialogClips, AreMonoPcmWavesOfTheirRatesAndLengths) {
 }
 
 }  // namespace
-}  // namespace korvanex::uitest
+}  // namespace korvanex::testing

@@ -13,7 +13,7 @@
 #include "setup/backdrop.h"
 #include "support/desktop_session.h"
 
-namespace korvanex {
+namespace korvanex::testing {
 namespace {
 
 testing::DesktopSession* g_desktop = nullptr;
@@ -56,7 +56,7 @@ TEST(BackdropDesktop, FirstRowRedAndLastRowBlackForTheRealClientHeight) {
 }
 
 }  // namespace
-}  // namespace korvanex
+}  // namespace korvanex::testing
 
 int main(int argc, char** argv) {
     ::testing::InitGoogleTest(&argc, argv);
@@ -64,7 +64,7 @@ int main(int argc, char** argv) {
     std::unique_ptr<korvanex::testing::DesktopSession> session;
     if (!GTEST_FLAG_GET(list_tests))
         session = std::make_unique<korvanex::testing::DesktopSession>();
-    korvanex::g_desktop = session.get();
+    korvanex::testing::g_desktop = session.get();
     if (session && session->unavailableReason().empty()) {
         qputenv("DISPLAY", session->display().c_str());
         qputenv("QT_QPA_PLATFORM", "xcb");

@@ -12,7 +12,7 @@
 #include "fake_keyboard.h"
 #include "setup/backdrop.h"
 
-namespace korvanex {
+namespace korvanex::testing {
 namespace {
 
 struct GradientRow {
@@ -177,4 +177,4 @@ TEST_F(BackdropTest, TheTimerDrivesTheChaser) {
 }
 
 }  // namespace
-}  // namespace korvanex
+}  // namespace korvanex::testing

@@ -6,9 +6,9 @@
 #include <unistd.h>
 
 #include "setup/install_files.h"
-#include "setup_fixtures.h"
+#include "setup_fixture.h"
 
-namespace korvanex {
+namespace korvanex::testing {
 namespace {
 
 using testing::TempFolder;
@@ -196,4 +196,4 @@ TEST(PayloadTest, TheBuiltPayloadInstallsTheProgramAndTheNotes) {
 }
 
 }  // namespace
-}  // namespace korvanex
+}  // namespace korvanex::testing

@@ -11,9 +11,9 @@
 #include "platform/install/progman_commands.h"
 #include "platform/install/progman_menu.h"
 #include "setup/program_group.h"
-#include "setup_fixtures.h"
+#include "setup_fixture.h"
 
-namespace korvanex {
+namespace korvanex::testing {
 namespace {
 
 using testing::TempFolder;
@@ -263,4 +263,4 @@ TEST_F(MenuServiceTest, MenuFoldersThatCannotBeMadeRefuseTheLink) {
 }
 
 }  // namespace
-}  // namespace korvanex
+}  // namespace korvanex::testing

@@ -18,7 +18,7 @@
 #include "platform/ui/dialogs.h"
 #include "setup/backdrop.h"
 #include "setup/wizard.h"
-#include "setup_fixtures.h"
+#include "setup_fixture.h"
 #include "support/scripted_dialogs.h"
 
 namespace korvanex::testing {
@@ -34,11 +34,11 @@ public:
 // enters the start folder, sets the program files folder and hands the drive table and the
 // boxes to the program; TearDown deletes the windows and takes all of that back.
 template <class Base>
-class WizardFixtureBase : public Base {
+class WizardTestBase : public Base {
 protected:
     // `startFolder` is made below the temporary folder and entered; empty enters the
     // temporary folder itself.
-    explicit WizardFixtureBase(std::string startFolder = "start")
+    explicit WizardTestBase(std::string startFolder = "start")
         : m_startFolder(std::move(startFolder)) {}
 
     void SetUp() override {
@@ -84,6 +84,6 @@ private:
     std::string m_startFolder;
 };
 
-using WizardFixture = WizardFixtureBase<::testing::Test>;
+using WizardFixture = WizardTestBase<::testing::Test>;
 
 }  // namespace korvanex::testing

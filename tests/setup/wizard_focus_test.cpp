@@ -19,7 +19,7 @@
 #include "setup/folder_controls.h"
 #include "wizard_fixture.h"
 
-namespace korvanex {
+namespace korvanex::testing {
 namespace {
 
 struct BoxCase {
@@ -34,12 +34,12 @@ std::ostream& operator<<(std::ostream& out, const BoxCase& c) {
 }
 
 // Started in the temporary folder itself rather than a folder below it.
-class WizardFocusTest : public testing::WizardFixtureBase<::testing::TestWithParam<BoxCase>> {
+class WizardFocusTest : public testing::WizardTestBase<::testing::TestWithParam<BoxCase>> {
 protected:
-    WizardFocusTest() : WizardFixtureBase("") {}
+    WizardFocusTest() : WizardTestBase("") {}
 
     void SetUp() override {
-        ASSERT_NO_FATAL_FAILURE(WizardFixtureBase::SetUp());
+        ASSERT_NO_FATAL_FAILURE(WizardTestBase::SetUp());
         dir.write("Datei", "a file where a folder should be");
         drives.list = {{'C', DriveType::Fixed, "/", "", ""}, {'E', DriveType::CdRom, "", "", ""}};
         // A real box takes the activation, and without a window manager nothing gives it
@@ -109,4 +109,4 @@ INSTANTIATE_TEST_SUITE_P(
     [](const ::testing::TestParamInfo<BoxCase>& info) { return std::string(info.param.name); });
 
 }  // namespace
-}  // namespace korvanex
+}  // namespace korvanex::testing

@@ -18,7 +18,7 @@
 
 #include "wizard_fixture.h"
 
-namespace korvanex {
+namespace korvanex::testing {
 namespace {
 
 // A wizard started in an empty folder of its own, installing into another.
@@ -151,4 +151,4 @@ TEST_F(WizardPagesTest, ALicenceThatCannotBeReadLeavesTheBuiltInLines) {
 }
 
 }  // namespace
-}  // namespace korvanex
+}  // namespace korvanex::testing

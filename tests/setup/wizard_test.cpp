@@ -22,7 +22,7 @@
 #include "setup/folder_controls.h"
 #include "wizard_fixture.h"
 
-namespace korvanex {
+namespace korvanex::testing {
 namespace {
 
 class RecordingProgman : public DdeService {
@@ -424,4 +424,4 @@ TEST_F(WizardTest, ClosingOnTheFolderPageWritesNoLights) {
 }
 
 }  // namespace
-}  // namespace korvanex
+}  // namespace korvanex::testing

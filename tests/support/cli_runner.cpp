@@ -10,7 +10,7 @@
 
 #include "support/child_process.h"
 
-namespace korvanex::clitest {
+namespace korvanex::testing {
 
 namespace {
 
@@ -116,4 +116,4 @@ std::string catalogueBytes(const std::vector<std::string>& lines) {
     return bytes;
 }
 
-}  // namespace korvanex::clitest
+}  // namespace korvanex::testing

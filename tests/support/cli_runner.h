@@ -7,7 +7,7 @@
 
 #include "support/temp_dir.h"
 
-namespace korvanex::clitest {
+namespace korvanex::testing {
 
 // What one run of a program left: its exit code (-1 when it did not exit normally) and
 // everything it wrote.
@@ -56,4 +56,4 @@ inline std::string member(const std::string& text) {
 // Joins catalogue lines, each ended by CR LF.
 std::string catalogueBytes(const std::vector<std::string>& lines);
 
-}  // namespace korvanex::clitest
+}  // namespace korvanex::testing

@@ -15,7 +15,7 @@
 #include "support/private_bus.h"
 #include "support/temp_dir.h"
 
-namespace korvanex {
+namespace korvanex::testing {
 namespace {
 
 const QString kDrivePath = QStringLiteral("/org/freedesktop/UDisks2/drives/Test_DVD");
@@ -143,4 +143,4 @@ TEST_F(DiscEjectTest, ADiscImageIsLeftMounted) {
 }
 
 }  // namespace
-}  // namespace korvanex
+}  // namespace korvanex::testing

@@ -5,7 +5,7 @@
 #include "platform/drives/disc_match.h"
 #include "support/temp_dir.h"
 
-namespace korvanex {
+namespace korvanex::testing {
 namespace {
 
 Drive drive(char letter, DriveType type, std::string root, std::string label,
@@ -95,4 +95,4 @@ TEST(DiscMatch, WithoutIdentityTheDiscHoldingTheFileIsFound) {
 }
 
 }  // namespace
-}  // namespace korvanex
+}  // namespace korvanex::testing

@@ -2,7 +2,7 @@
 
 #include "platform/drives/static_drive_table.h"
 
-namespace korvanex {
+namespace korvanex::testing {
 namespace {
 
 StaticDriveTable table() {
@@ -63,4 +63,4 @@ TEST(DriveTablePaths, LetterOfTakesTheLongestRootAndNoPartialNames) {
 }
 
 }  // namespace
-}  // namespace korvanex
+}  // namespace korvanex::testing

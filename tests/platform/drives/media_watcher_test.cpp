@@ -15,7 +15,7 @@
 #include "support/fuse_mount.h"
 #include "support/temp_dir.h"
 
-namespace korvanex {
+namespace korvanex::testing {
 namespace {
 
 using testing::TempDir;
@@ -185,4 +185,4 @@ TEST(MediaWatcher, RealMountsArriveThroughTheEventLoop) {
 }
 
 }  // namespace
-}  // namespace korvanex
+}  // namespace korvanex::testing

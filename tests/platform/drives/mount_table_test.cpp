@@ -2,7 +2,7 @@
 
 #include <gtest/gtest.h>
 
-namespace korvanex {
+namespace korvanex::testing {
 namespace {
 
 TEST(MountTable, ParsesFieldsEscapesAndOptionalTags) {
@@ -41,4 +41,4 @@ TEST(MountTable, LaterMountAtTheSamePointHidesTheEarlier) {
 }
 
 }  // namespace
-}  // namespace korvanex
+}  // namespace korvanex::testing

@@ -14,7 +14,7 @@
 #include "support/fuse_mount.h"
 #include "support/temp_dir.h"
 
-namespace korvanex {
+namespace korvanex::testing {
 namespace {
 
 using testing::TempDir;
@@ -354,4 +354,4 @@ TEST(SystemDriveTableReal, AnotherUsersMountIsLeftOut) {
 }
 
 }  // namespace
-}  // namespace korvanex
+}  // namespace korvanex::testing

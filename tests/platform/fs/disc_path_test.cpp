@@ -11,7 +11,7 @@
 #include "platform/fs/disc_path.h"
 #include "support/temp_dir.h"
 
-namespace korvanex {
+namespace korvanex::testing {
 namespace {
 
 using Status = DiscLocation::Status;
@@ -123,4 +123,4 @@ TEST_F(DiscPathTest, MissingOrEmptyRootFindsNothing) {
 }
 
 }  // namespace
-}  // namespace korvanex
+}  // namespace korvanex::testing

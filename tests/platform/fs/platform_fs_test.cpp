@@ -8,7 +8,7 @@
 #include "platform/fs/case_path.h"
 #include "platform/fs/posix_folder_enumerator.h"
 #include "platform/fs/program_folder.h"
-#include "support/scan_fixtures.h"
+#include "support/scan_fixture.h"
 
 namespace korvanex::testing {
 namespace {

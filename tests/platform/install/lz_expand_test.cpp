@@ -8,7 +8,7 @@
 #include "support/compressed_files.h"
 #include "support/temp_dir.h"
 
-namespace korvanex {
+namespace korvanex::testing {
 namespace {
 
 using TempFolder = testing::TempDir;
@@ -115,4 +115,4 @@ TEST(LzCopyTest, ClosedOrReadOnlyDescriptorsFail) {
 }
 
 }  // namespace
-}  // namespace korvanex
+}  // namespace korvanex::testing

@@ -8,7 +8,7 @@
 #include "platform/install/progman_commands.h"
 #include "platform/install/progman_menu.h"
 
-namespace korvanex {
+namespace korvanex::testing {
 namespace {
 
 // A service that accepts every link and command and counts its disconnects.
@@ -100,4 +100,4 @@ TEST(MenuFoldersTest, FollowTheXdgVariablesElseTheHomeFolder) {
 }
 
 }  // namespace
-}  // namespace korvanex
+}  // namespace korvanex::testing

@@ -12,7 +12,7 @@
 
 #include "platform/install/x11_key_state.h"
 
-namespace korvanex {
+namespace korvanex::testing {
 namespace {
 
 // An Xvfb of its own on the first free display from :91.
@@ -90,4 +90,4 @@ TEST(X11KeyStateTest, WithoutADisplayReadsGiveZerosAndWritesDoNothing) {
 }
 
 }  // namespace
-}  // namespace korvanex
+}  // namespace korvanex::testing

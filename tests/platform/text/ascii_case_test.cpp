@@ -2,7 +2,7 @@
 
 #include <gtest/gtest.h>
 
-namespace korvanex {
+namespace korvanex::testing {
 namespace {
 
 // Only A-Z and a-z change: UTF-8 and Windows-1252 letters, digits and signs stay.
@@ -43,4 +43,4 @@ TEST(AsciiCase, ComparesAfterFolding) {
 }
 
 }  // namespace
-}  // namespace korvanex
+}  // namespace korvanex::testing

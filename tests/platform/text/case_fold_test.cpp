@@ -4,7 +4,7 @@
 
 #include <string>
 
-namespace korvanex {
+namespace korvanex::testing {
 namespace {
 
 // Capitals and their small letters in both encodings; what is not a letter stays.
@@ -71,4 +71,4 @@ TEST(CaseFold, EveryByteIsItsFoldedByteOrItsPartner) {
 }
 
 }  // namespace
-}  // namespace korvanex
+}  // namespace korvanex::testing

@@ -2,7 +2,7 @@
 
 #include "platform/text/display_text.h"
 
-namespace korvanex {
+namespace korvanex::testing {
 namespace {
 
 TEST(Windows1252FromUtf8, TurnsTypedTextIntoTheBytesOlderDiscsHold) {
@@ -37,4 +37,4 @@ TEST(Windows1252FromUtf8, UndoesTheDisplayRule) {
 }
 
 }  // namespace
-}  // namespace korvanex
+}  // namespace korvanex::testing

@@ -16,7 +16,7 @@
 #include <string>
 #include <vector>
 
-namespace korvanex {
+namespace korvanex::testing {
 namespace {
 
 // Throws from its event handler whatever the test asks for.
@@ -229,4 +229,4 @@ TEST(ApplicationHint, EnterEventOfAWidgetUpdatesTheHint) {
 }
 
 }  // namespace
-}  // namespace korvanex
+}  // namespace korvanex::testing

@@ -17,7 +17,7 @@
 
 #include <functional>
 
-namespace korvanex {
+namespace korvanex::testing {
 namespace {
 
 // Runs `answer` on the modal box that the next blocking call opens; a box the answer left
@@ -226,4 +226,4 @@ TEST(QtFileDialog, StartsInTheGivenFolderWithTheProposedName) {
 }
 
 }  // namespace
-}  // namespace korvanex
+}  // namespace korvanex::testing

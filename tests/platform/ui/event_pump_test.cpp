@@ -6,7 +6,7 @@
 
 #include <thread>
 
-namespace korvanex {
+namespace korvanex::testing {
 namespace {
 
 // Counts the posted calls that a pump run delivered.
@@ -74,4 +74,4 @@ TEST(EventPump, ZeroIntervalRunsEveryTime) {
 }
 
 }  // namespace
-}  // namespace korvanex
+}  // namespace korvanex::testing

@@ -4,7 +4,7 @@
 
 #include "platform/ui/file_manager.h"
 
-namespace korvanex {
+namespace korvanex::testing {
 namespace {
 
 TEST(FileUri, PercentEncodesAllButUnreservedCharactersAndSlashes) {
@@ -24,4 +24,4 @@ TEST(FileUri, PercentEncodesAllButUnreservedCharactersAndSlashes) {
 }
 
 }  // namespace
-}  // namespace korvanex
+}  // namespace korvanex::testing

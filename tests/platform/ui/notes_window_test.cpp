@@ -12,7 +12,7 @@
 #include "platform/ui/text_editor.h"
 #include "support/temp_dir.h"
 
-namespace korvanex {
+namespace korvanex::testing {
 namespace {
 
 using testing::TempDir;
@@ -88,4 +88,4 @@ TEST(DesktopTextEditor, FallsBackToTheNotesWindowWhenOpeningFails) {
 }
 
 }  // namespace
-}  // namespace korvanex
+}  // namespace korvanex::testing

@@ -8,7 +8,7 @@
 
 #include <memory>
 
-namespace korvanex {
+namespace korvanex::testing {
 namespace {
 
 QImage picture(SpeedButton& button, bool down) {
@@ -58,4 +58,4 @@ TEST(SpeedButton, UpAndDownDifferInEveryStyle) {
 }
 
 }  // namespace
-}  // namespace korvanex
+}  // namespace korvanex::testing

@@ -2,7 +2,7 @@
 
 #include <gtest/gtest.h>
 
-namespace korvanex {
+namespace korvanex::testing {
 namespace {
 
 TEST(DisplayText, ValidUtf8AsUtf8AndEverythingElseAsWindows1252) {
@@ -37,4 +37,4 @@ TEST(UserBytes, TypedTextBecomesUtf8) {
 }
 
 }  // namespace
-}  // namespace korvanex
+}  // namespace korvanex::testing

@@ -10,7 +10,7 @@
 
 #include <string>
 
-namespace korvanex {
+namespace korvanex::testing {
 namespace {
 
 QByteArray le16(quint16 v) {
@@ -56,7 +56,7 @@ void PrintTo(const WaveCase& c, std::ostream* os) {
     *os << c.name;
 }
 
-class DecodeWaveTest : public testing::TestWithParam<WaveCase> {};
+class DecodeWaveTest : public ::testing::TestWithParam<WaveCase> {};
 
 TEST_P(DecodeWaveTest, DecodesPcmOrRefuses) {
     const WaveCase& c = GetParam();
@@ -75,7 +75,7 @@ const QByteArray k8 = QByteArray::fromHex("8081ff");         // odd length: pad 
 
 INSTANTIATE_TEST_SUITE_P(
     Files, DecodeWaveTest,
-    testing::Values(
+    ::testing::Values(
         WaveCase{"Mono16", riff(chunk("fmt ", fmtBody(1, 1, 22050, 16)) + chunk("data", k16)), true,
                  1, 22050, QAudioFormat::Int16, k16},
         WaveCase{"Mono8OddLengthPadded",
@@ -135,7 +135,7 @@ INSTANTIATE_TEST_SUITE_P(
                  0,
                  QAudioFormat::Unknown,
                  {}}),
-    [](const testing::TestParamInfo<WaveCase>& info) { return info.param.name; });
+    [](const ::testing::TestParamInfo<WaveCase>& info) { return info.param.name; });
 
 // The committed clips decode in their documented formats and lengths; the 8-bit one is
 // centred on its zero line.
@@ -173,4 +173,4 @@ TEST(DialogClips, DecodeInTheirFormats) {
 }
 
 }  // namespace
-}  // namespace korvanex
+}  // namespace korvanex::testing

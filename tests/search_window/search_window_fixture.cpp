@@ -1,4 +1,4 @@
-#include "fixture.h"
+#include "search_window_fixture.h"
 
 #include "platform/fs/program_folder.h"
 
@@ -9,7 +9,7 @@
 #include <fstream>
 #include <sstream>
 
-namespace korvanex::uitest {
+namespace korvanex::testing {
 
 void RecordingSound::loadClips() {
     events.push_back("load");
@@ -123,4 +123,4 @@ std::vector<std::vector<QString>> SearchWindowTest::resultRows() const {
     return rows;
 }
 
-}  // namespace korvanex::uitest
+}  // namespace korvanex::testing

@@ -18,7 +18,7 @@
 #include <utility>
 #include <vector>
 
-namespace korvanex::uitest {
+namespace korvanex::testing {
 
 using testing::ScriptedDialogs;
 
@@ -81,4 +81,4 @@ private:
     QTemporaryDir m_dir;
 };
 
-}  // namespace korvanex::uitest
+}  // namespace korvanex::testing
