@@ -110,8 +110,9 @@ TEST_F(DiscPathTest, HostileNamesNeverLeadOffTheDisc) {
         const DiscLocation found = locateOnDisc(root, c.folder, c.item);
         EXPECT_EQ(found.status, c.status) << c.name;
         EXPECT_EQ(found.item, "") << c.name;
-        if (found.status != Status::FolderMissing)
+        if (found.status != Status::FolderMissing) {
             EXPECT_EQ(found.folder.find('\0'), std::string::npos) << c.name;
+        }
     }
 }
 
