@@ -2,10 +2,7 @@
 
 #include <archive.h>
 #include <archive_entry.h>
-#include <fcntl.h>
 #include <locale.h>
-#include <sys/stat.h>
-#include <unistd.h>
 
 #include <algorithm>
 #include <array>
@@ -19,6 +16,7 @@
 
 #include "catalogue/format.h"
 #include "platform/fs/file_io.h"
+#include "platform/fs/read_file.h"
 #include "platform/text/ascii_case.h"
 
 namespace korvanex {
@@ -44,29 +42,18 @@ class ArchiveSource {
 public:
     ArchiveSource(ScanState& state, ScanHost& host, const ArchiveLimits& limits)
         : m_state(state), m_host(host), m_limits(limits) {}
-    ~ArchiveSource() {
-        if (m_fd >= 0)
-            ::close(m_fd);
-    }
-
     // Opens a regular file for reading; others may go on reading it.
-    bool open(const std::string& path) {
-        m_fd = openRegularFile(path, m_size);
-        return m_fd >= 0;
-    }
+    // Returns 0 or the error.
+    int open(const std::string& path) { return m_file.openRegular(path); }
 
-    std::int64_t size() const { return m_size; }
+    std::int64_t size() const { return m_file.size(); }
     // Reads up to n bytes from the start of the file, outside libarchive's reading; returns
     // how many arrived.
     std::size_t readFront(unsigned char* out, std::size_t n) const { return readAt(out, n, 0); }
     // The same from `offset` on.
     std::size_t readAt(unsigned char* out, std::size_t n, std::int64_t offset) const {
-        for (;;) {
-            const ssize_t got = ::pread(m_fd, out, n, offset);
-            if (got < 0 && errno == EINTR)
-                continue;
-            return got < 0 ? 0 : static_cast<std::size_t>(got);
-        }
+        const long got = m_file.readAt(reinterpret_cast<char*>(out), n, offset);
+        return got < 0 ? 0 : static_cast<std::size_t>(got);
     }
     // A read found the running flag cleared.
     bool stopped() const { return m_stopped; }
@@ -78,22 +65,23 @@ public:
     // The most a walk of this file may decode: the limit, and the ratio to the file's size.
     std::int64_t decodeCap() const {
         const std::int64_t byRatio =
-            m_size > (std::numeric_limits<std::int64_t>::max() - m_limits.decodeSlackBytes) /
-                         std::max<std::int64_t>(m_limits.maxDecodeRatio, 1)
+            m_file.size() > (std::numeric_limits<std::int64_t>::max() - m_limits.decodeSlackBytes) /
+                                std::max<std::int64_t>(m_limits.maxDecodeRatio, 1)
                 ? std::numeric_limits<std::int64_t>::max()
-                : m_size * m_limits.maxDecodeRatio + m_limits.decodeSlackBytes;
+                : m_file.size() * m_limits.maxDecodeRatio + m_limits.decodeSlackBytes;
         return std::min(m_limits.maxDecodedBytes, byRatio);
     }
     // The most a packed 7z header of this file may unpack to.
     std::int64_t headerCap() const {
-        return m_size > std::numeric_limits<std::int64_t>::max() / 2 /
-                            std::max<std::int64_t>(m_limits.maxHeaderRatio, 1)
+        return m_file.size() > std::numeric_limits<std::int64_t>::max() / 2 /
+                                   std::max<std::int64_t>(m_limits.maxHeaderRatio, 1)
                    ? std::numeric_limits<std::int64_t>::max()
-                   : m_size * m_limits.maxHeaderRatio + m_limits.decodeSlackBytes;
+                   : m_file.size() * m_limits.maxHeaderRatio + m_limits.decodeSlackBytes;
     }
     // The most members this file can honestly hold.
     std::int64_t memberCap() const {
-        return m_size / std::max<std::int64_t>(m_limits.bytesPerMember, 1) + m_limits.memberSlack;
+        return m_file.size() / std::max<std::int64_t>(m_limits.bytesPerMember, 1) +
+               m_limits.memberSlack;
     }
     std::int64_t decoded() const {
         return m_decodedWatch ? archive_filter_bytes(m_decodedWatch, 0) : 0;
@@ -107,7 +95,7 @@ public:
     }
     static la_int64_t skip(archive*, void* self, la_int64_t request) {
         auto* source = static_cast<ArchiveSource*>(self);
-        const la_int64_t room = source->m_size - source->m_pos;
+        const la_int64_t room = source->m_file.size() - source->m_pos;
         const la_int64_t step = request < 0 ? 0 : (request < room ? request : room);
         source->m_pos += step;
         return step;
@@ -118,7 +106,7 @@ public:
         if (whence == SEEK_CUR)
             base = source->m_pos;
         else if (whence == SEEK_END)
-            base = source->m_size;
+            base = source->m_file.size();
         else if (whence != SEEK_SET)
             return ARCHIVE_FATAL;
         const la_int64_t target = base + offset;
@@ -143,27 +131,22 @@ private:
             archive_set_error(a, EFBIG, "decoded size limit");
             return ARCHIVE_FATAL;
         }
-        for (;;) {
-            const ssize_t got = ::pread(m_fd, m_buf.data(), m_buf.size(), m_pos);
-            if (got < 0 && errno == EINTR)
-                continue;
-            if (got < 0) {
-                m_refused = true;
-                archive_set_error(a, errno, "read error");
-                return ARCHIVE_FATAL;
-            }
-            m_pos += got;
-            *block = m_buf.data();
-            return got;  // 0 at the end of the file
+        const long got = m_file.readAt(reinterpret_cast<char*>(m_buf.data()), m_buf.size(), m_pos);
+        if (got < 0) {
+            m_refused = true;
+            archive_set_error(a, m_file.error(), "read error");
+            return ARCHIVE_FATAL;
         }
+        m_pos += got;
+        *block = m_buf.data();
+        return got;  // 0 at the end of the file
     }
 
     ScanState& m_state;
     ScanHost& m_host;
     const ArchiveLimits& m_limits;
     archive* m_decodedWatch = nullptr;
-    int m_fd = -1;
-    std::int64_t m_size = 0;
+    ReadFile m_file;
     std::int64_t m_pos = 0;
     bool m_stopped = false;
     bool m_refused = false;
@@ -440,9 +423,9 @@ ZipWalkResult listArchiveMembers(const std::string& displayPath, const std::stri
 
     ArchiveSource source(state, host, limits);
     opened = &source;
-    if (!source.open(nativePath)) {
+    if (const int error = source.open(nativePath); error != 0) {
         // A link or a device named like an archive is the plain file line it is.
-        if (!isNotARegularFile(errno))
+        if (!isNotARegularFile(error))
             host.showError("Kann Datei " + displayPath + " nicht öffnen");
         return finish(ZipWalkResult::Failed);
     }

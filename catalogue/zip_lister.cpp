@@ -1,9 +1,5 @@
 #include "catalogue/zip_lister.h"
 
-#include <fcntl.h>
-#include <sys/stat.h>
-#include <unistd.h>
-
 #include <algorithm>
 #include <array>
 #include <cerrno>
@@ -12,6 +8,7 @@
 
 #include "catalogue/format.h"
 #include "platform/fs/file_io.h"
+#include "platform/fs/read_file.h"
 #include "platform/text/ascii_case.h"
 
 namespace korvanex {
@@ -69,18 +66,11 @@ ZipDirEntry1 parseHeader(const unsigned char* p) {
 // fields, the file is read in large blocks. Positions are 64-bit and only ever move forward.
 class ArchiveReader {
 public:
-    ~ArchiveReader() {
-        if (m_fd >= 0)
-            ::close(m_fd);
-    }
-
     // Opens a regular file for reading. Others may go on reading it; nothing locks it.
-    bool open(const std::string& path) {
-        m_fd = openRegularFile(path, m_size);
-        return m_fd >= 0;
-    }
+    // Returns 0 or the error.
+    int open(const std::string& path) { return m_file.openRegular(path); }
 
-    std::int64_t size() const { return m_size; }
+    std::int64_t size() const { return m_file.size(); }
     std::int64_t position() const { return m_bufStart + static_cast<std::int64_t>(m_bufPos); }
 
     bool readByte(unsigned char& byte) {
@@ -107,7 +97,7 @@ public:
     // Moves forward by n bytes. Fails, leaving the position, when that passes the file's end.
     bool skip(std::int64_t n) {
         const std::int64_t target = position() + n;
-        if (n < 0 || target > m_size)
+        if (n < 0 || target > m_file.size())
             return false;
         const std::int64_t inBuffer = static_cast<std::int64_t>(m_bufLen - m_bufPos);
         if (n <= inBuffer) {
@@ -123,19 +113,15 @@ private:
     bool refill() {
         m_bufStart += static_cast<std::int64_t>(m_bufLen);
         m_bufPos = m_bufLen = 0;
-        for (;;) {
-            ssize_t got = ::pread(m_fd, m_buf.data(), m_buf.size(), m_bufStart);
-            if (got < 0 && errno == EINTR)
-                continue;
-            if (got <= 0)
-                return false;  // end of file, or a read error such as EIO
-            m_bufLen = static_cast<std::size_t>(got);
-            return true;
-        }
+        const long got =
+            m_file.readAt(reinterpret_cast<char*>(m_buf.data()), m_buf.size(), m_bufStart);
+        if (got <= 0)
+            return false;  // end of file, or a read error such as EIO
+        m_bufLen = static_cast<std::size_t>(got);
+        return true;
     }
 
-    int m_fd = -1;
-    std::int64_t m_size = 0;
+    ReadFile m_file;
     std::int64_t m_bufStart = 0;  // file offset of m_buf[0]
     std::size_t m_bufLen = 0;
     std::size_t m_bufPos = 0;
@@ -229,9 +215,9 @@ ZipWalkResult ListZipMembers(const std::string& displayPath, const std::string& 
     };
 
     ArchiveReader in;
-    if (!in.open(nativePath)) {
+    if (const int error = in.open(nativePath); error != 0) {
         // A link or a device named like an archive is the plain file line it is.
-        if (!isNotARegularFile(errno))
+        if (!isNotARegularFile(error))
             host.showError("Kann Datei " + displayPath + " nicht öffnen");
         return finish(ZipWalkResult::Failed);
     }

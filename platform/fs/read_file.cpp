@@ -5,6 +5,8 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include "platform/fs/file_io.h"
+
 namespace korvanex {
 
 ReadFile::~ReadFile() {
@@ -34,6 +36,19 @@ int ReadFile::open(const std::string& path) {
     return 0;
 }
 
+int ReadFile::openRegular(const std::string& path) {
+    if (m_fd >= 0)
+        close();
+    std::int64_t size = 0;
+    const int fd = openRegularFile(path, size);
+    if (fd < 0)
+        return m_error = errno;
+    m_fd = fd;
+    m_size = size;
+    m_error = 0;
+    return 0;
+}
+
 void ReadFile::adviseSequential() {
     if (m_fd >= 0)
         ::posix_fadvise(m_fd, 0, 0, POSIX_FADV_SEQUENTIAL);
@@ -51,7 +66,7 @@ long ReadFile::read(char* into, std::size_t n) {
     }
 }
 
-long ReadFile::readAt(char* into, std::size_t n, std::int64_t offset) {
+long ReadFile::readAt(char* into, std::size_t n, std::int64_t offset) const {
     for (;;) {
         const ssize_t got = ::pread(m_fd, into, n, static_cast<off_t>(offset));
         if (got >= 0)

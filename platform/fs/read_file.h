@@ -19,6 +19,10 @@ public:
     // Opens `path` for reading without blocking: a FIFO in its place must not hang open().
     // FIFOs, sockets and character devices are refused with EINVAL. Returns 0 or the error.
     int open(const std::string& path);
+    // Opens `path` as openRegularFile does, for the walks over a disc's archives: a symbolic
+    // link is not followed (ELOOP), and anything but a regular file is never opened (EINVAL).
+    // Returns 0 or the error.
+    int openRegular(const std::string& path);
     bool isOpen() const { return m_fd >= 0; }
 
     // The file's length when it was opened.
@@ -32,7 +36,7 @@ public:
     long read(char* into, std::size_t n);
 
     // Reads up to n bytes at `offset`, going on after interruptions. As read().
-    long readAt(char* into, std::size_t n, std::int64_t offset);
+    long readAt(char* into, std::size_t n, std::int64_t offset) const;
 
     // The error of the last failed call.
     int error() const { return m_error; }
@@ -43,7 +47,7 @@ public:
 private:
     int m_fd = -1;
     std::int64_t m_size = 0;
-    int m_error = 0;
+    mutable int m_error = 0;
 };
 
 }  // namespace korvanex
