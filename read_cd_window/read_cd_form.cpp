@@ -457,7 +457,7 @@ void TArchiveCD::CDOnly() {
     }
     // The disc in the drive now is not the next one: the row waits for another.
     m_row.opened();
-    if (CheckBox1->isChecked() && !m_rereadOnly) {
+    if ((CheckBox1->isChecked() || CheckBox2->isChecked()) && !m_rereadOnly) {
         m_row.waitFor(selectedDrive(), driveTable().drives());
     }
 }
@@ -482,11 +482,11 @@ void TArchiveCD::storeSwitch(QCheckBox* box, const char* key, bool on) {
         box->setChecked(!on);  // the switch shows what is stored
         throw;
     }
-    if (box == CheckBox1 && !m_state.running && !saveMode()) {
-        if (on) {
-            m_row.waitFor(selectedDrive(), driveTable().drives());
-        } else {
+    if (!m_state.running && !saveMode() && !m_rereadOnly) {
+        if (!CheckBox1->isChecked() && !CheckBox2->isChecked()) {
             m_row.end();
+        } else if (!m_row.waiting()) {
+            m_row.waitFor(selectedDrive(), driveTable().drives());
         }
     }
 }
@@ -761,8 +761,9 @@ void TArchiveCD::scanDisc() {
         done(QDialog::Rejected);
         return;
     }
-    // "Automatisch einlesen" saves what it read, so a row runs without a click.
-    if (m_state.foundFiles > 0 && CheckBox2->isChecked()) {
+    // A read that started by itself ("Automatisch einlesen") saves what it read, so a row
+    // runs without a click.
+    if (m_state.foundFiles > 0 && m_readByItself) {
         saveCatalogue();
     }
 }
