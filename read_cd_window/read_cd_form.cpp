@@ -21,7 +21,7 @@
 
 #include "catalogue/format.h"
 #include "catalogue/new_catalogue.h"
-#include "catalogue/replace_catalogue.h"
+#include "catalogue/reread_in_place.h"
 #include "catalogue/scan_details.h"
 #include "catalogue/scanner.h"
 #include "platform/drives/disc_eject.h"
@@ -817,17 +817,11 @@ void TArchiveCD::saveCatalogue() {
 }
 
 void TArchiveCD::saveInPlace() {
-    const RegisterEntry entry = *m_replaceEntry;
-    const std::optional<std::int32_t> number = parseIntegerText(entry.NumberText);
-    if (!number) {
-        throw RegisterError("'" + entry.NumberText + "' ist kein gültiger Integerwert");
+    const std::string native = resolvePathCase(m_replaceEntry->CatalogPath);
+    if (const int error = saveDiscAgain(ArchiveRegister(settingsFilePath()), *m_replaceEntry,
+                                        m_state, m_scannedDisc, resolvePathCase)) {
+        showDetailsError(native, error);
     }
-    // The registered path is upper-cased: the file is the one it names in any letter case.
-    const std::string native = resolvePathCase(entry.CatalogPath);
-    replaceCatalogueFile(native, m_state.lines);
-    saveDetails(native);
-    ArchiveRegister(settingsFilePath())
-        .WriteRegisterEntry(*number, entry.Description, entry.CatalogPath, m_scannedVolume);
     finishSave();
 }
 
@@ -835,11 +829,15 @@ void TArchiveCD::saveDetails(const std::string& catalogueNativePath) {
     // The catalogue is whole and usable without its details, so a failure to write them is
     // said but does not stop the save.
     if (const int error = writeScanDetails(catalogueNativePath, m_state, m_scannedDisc)) {
-        if (Application* app = Application::instance()) {
-            app->showErrorBox(QStringLiteral("Die Details zu ") + displayText(catalogueNativePath) +
-                              QStringLiteral(" konnten nicht gespeichert werden: ") +
-                              displayText(systemErrorText(error)));
-        }
+        showDetailsError(catalogueNativePath, error);
+    }
+}
+
+void TArchiveCD::showDetailsError(const std::string& catalogueNativePath, int error) {
+    if (Application* app = Application::instance()) {
+        app->showErrorBox(QStringLiteral("Die Details zu ") + displayText(catalogueNativePath) +
+                          QStringLiteral(" konnten nicht gespeichert werden: ") +
+                          displayText(systemErrorText(error)));
     }
 }
 

@@ -5,6 +5,7 @@
 
 #include <sys/stat.h>
 
+#include "catalogue/details_file.h"
 #include "platform/drives/disc_eject.h"
 #include "read_cd_fixture.h"
 #include "read_cd_window/drive_combo_box.h"
@@ -89,6 +90,11 @@ TEST_F(ReadCdKnownDisc, ReadAgainReplacesTheCatalogueUnderTheSameEntry) {
     EXPECT_EQ(entries[0].Description, "Treiber");
     EXPECT_EQ(entries[0].CatalogPath, upperPath("TREIBER.qmv"));
     EXPECT_EQ(m_reloads, 1);
+    // The details beside it are the new catalogue's.
+    const CatalogueDetails details = CatalogueDetails::load(m_program + "/TREIBER.qmv");
+    ASSERT_TRUE(details.valid());
+    EXPECT_EQ(details.view().fileCount(), 1u);
+    EXPECT_EQ(details.view().disc().uuid, kUuid);
 }
 
 TEST_F(ReadCdKnownDisc, ReadAsNewEntryTakesANumberedDescription) {

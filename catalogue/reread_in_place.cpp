@@ -1,0 +1,25 @@
+#include "catalogue/reread_in_place.h"
+
+#include "catalogue/replace_catalogue.h"
+#include "catalogue/scan_details.h"
+
+namespace korvanex {
+
+int saveDiscAgain(const ArchiveRegister& archive, const RegisterEntry& entry,
+                  const ScanState& state, const DiscRecord& disc,
+                  const std::function<std::string(const std::string&)>& locate) {
+    const std::optional<std::int32_t> number = parseIntegerText(entry.NumberText);
+    if (!number) {
+        throw RegisterError("'" + entry.NumberText + "' ist kein gültiger Integerwert");
+    }
+    const std::string native = locate ? locate(entry.CatalogPath) : entry.CatalogPath;
+    replaceCatalogueFile(native, state.lines);
+    // Details bound to the old catalogue would be found stale and ignored; new ones replace
+    // them whole.
+    const int detailsError = writeScanDetails(native, state, disc);
+    archive.WriteRegisterEntry(*number, entry.Description, entry.CatalogPath,
+                               VolumeIdentity{disc.label, disc.uuid});
+    return detailsError;
+}
+
+}  // namespace korvanex
