@@ -474,7 +474,10 @@ bool TSearchForm::eventFilter(QObject* watched, QEvent* e) {
                 auto* key = static_cast<QKeyEvent*>(e);
                 // Letters typed into the catalogue list look for an entry; the list's own
                 // search would toggle marks on its way.
-                if (watched == ListBox1 && !key->text().isEmpty() && key->text().at(0).isPrint() &&
+                // A blank that starts the typing still toggles the current entry's mark.
+                const bool typing = !key->text().isEmpty() && key->text().at(0).isPrint() &&
+                                    (key->text() != QStringLiteral(" ") || typingGoesOn());
+                if (watched == ListBox1 && typing &&
                     !(key->modifiers() & (Qt::ControlModifier | Qt::AltModifier))) {
                     Application::runHandler([&] { typeAhead(key->text()); });
                     return true;
@@ -787,10 +790,16 @@ void TSearchForm::MarkierungUmkehren1Click() {
     setSearchButtonEnabled(markedCount() > 0);
 }
 
+bool TSearchForm::typingGoesOn() const {
+    return !m_typed.isEmpty() &&
+           std::chrono::steady_clock::now() - m_lastTyped <=
+               std::chrono::milliseconds(QApplication::keyboardInputInterval());
+}
+
 void TSearchForm::typeAhead(const QString& text) {
-    const auto now = std::chrono::steady_clock::now();
-    if (now - m_lastTyped > std::chrono::milliseconds(QApplication::keyboardInputInterval()))
+    if (!typingGoesOn())
         m_typed.clear();
+    const auto now = std::chrono::steady_clock::now();
     m_lastTyped = now;
     m_typed += text;
     const std::optional<std::size_t> found = firstBeginningWith(m_descriptions, userBytes(m_typed));

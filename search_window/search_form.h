@@ -115,6 +115,8 @@ public:
     // Typing in the catalogue list: the first entry beginning with what was typed (within the
     // platform's keyboard interval) becomes the current one; marks stay as they are.
     void typeAhead(const QString& text);
+    // True while a key typed now continues what was typed before.
+    bool typingGoesOn() const;
     void Archive1Click();  // the menu "&Archive" opens
     void SpeedButton1Click();
     void SpeedButton2Click();

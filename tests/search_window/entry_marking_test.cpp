@@ -106,6 +106,14 @@ TEST_F(EntryMarking, TypingJumpsToTheFirstEntryBeginningWithItAndKeepsTheMarks) 
     EXPECT_EQ(w.ListBox1->currentRow(), 0);
     QTest::keyClicks(w.ListBox1, "x");  // "ux": no entry; the current one stays
     EXPECT_EQ(w.ListBox1->currentRow(), 0);
+    // A blank inside the typing is part of it; one that starts it toggles the current mark.
+    QTest::qWait(QApplication::keyboardInputInterval() + 50);
+    QTest::keyClicks(w.ListBox1, "arbeit 08");
+    EXPECT_EQ(w.ListBox1->currentRow(), 800);
+    EXPECT_TRUE(markedIndices().empty());
+    QTest::qWait(QApplication::keyboardInputInterval() + 50);
+    QTest::keyClick(w.ListBox1, Qt::Key_Space);
+    EXPECT_EQ(markedIndices(), std::vector<int>{800});
 }
 
 }  // namespace
