@@ -19,6 +19,7 @@
 #include <limits>
 #include <unordered_map>
 
+#include "catalogue/catalogue_name.h"
 #include "catalogue/format.h"
 #include "catalogue/new_catalogue.h"
 #include "catalogue/reread_in_place.h"
@@ -39,7 +40,6 @@
 #include "platform/ui/speed_button.h"
 #include "platform/ui/text_codec.h"
 #include "read_cd_window/bit_btn.h"
-#include "read_cd_window/catalogue_name.h"
 #include "read_cd_window/drive_combo_box.h"
 #include "register/archive_register.h"
 #include "register/known_disc.h"

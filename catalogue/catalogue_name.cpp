@@ -1,4 +1,4 @@
-#include "read_cd_window/catalogue_name.h"
+#include "catalogue/catalogue_name.h"
 
 namespace korvanex {
 
