@@ -12,6 +12,7 @@ namespace korvanex {
 inline constexpr int kExitOk = 0;
 inline constexpr int kExitFailure = 1;  // also "no hit" and "no match"
 inline constexpr int kExitUsage = 2;
+inline constexpr int kExitKnownDisc = 3;  // scan --register: the disc is registered already
 inline constexpr int kExitInterrupted = 130;
 
 // A wrong call: the message goes to standard error with the usage text, exit 2.
@@ -46,9 +47,17 @@ struct ScanOptions {
     bool detailsOnly = false;  // only the details of the existing catalogue, if the folder gives it
     std::string folder;
     std::string catalog;
+    // --register: the catalogue is saved into the register's folder under `catalog` as its
+    // description and registered, with the disc's identity; a registered disc is refused
+    // (exit 3) unless `again` (its entry's catalogue replaced) or `asNew` is given.
+    bool registerIt = false;
+    bool again = false;
+    bool asNew = false;
+    std::string settings;  // the register, with --register
 };
 // Walks the folder and writes the new catalogue file and its details file (or, with
-// detailsOnly, the details file of the existing catalogue). Throws CommandError.
+// detailsOnly, the details file of the existing catalogue; with registerIt, saves and
+// registers it). Throws CommandError; returns kExitKnownDisc for a disc registered already.
 int runScan(const ScanOptions& options);
 
 struct SearchOptions {

@@ -25,6 +25,8 @@ constexpr const char* kUsage =
     "Aufruf:\n"
     "  korvanex-cli scan [--zip] [--archives] [--checksums] [--details-only] [--drive X:]\n"
     "                    ORDNER KATALOG\n"
+    "  korvanex-cli scan --register [--again | --new] [--zip] [--archives] [--checksums]\n"
+    "                    [--settings INI] ORDNER BESCHREIBUNG\n"
     "  korvanex-cli info KATALOG\n"
     "  korvanex-cli search [--no-zip] [--csv] [--discs MUSTER] [--settings INI]\n"
     "                      [--threads N] MUSTER [KATALOG...]\n"
@@ -39,7 +41,10 @@ constexpr const char* kUsage =
     "         Neben KATALOG entsteht KATALOG.details mit Größe und Datum jeder Datei und den\n"
     "         Kennungen des Datenträgers; --checksums nimmt die SHA-256-Prüfsumme jeder Datei\n"
     "         auf; --details-only schreibt nur die Details eines vorhandenen Katalogs, wenn\n"
-    "         ORDNER genau diesen Katalog ergibt.\n"
+    "         ORDNER genau diesen Katalog ergibt. --register speichert den Katalog unter\n"
+    "         BESCHREIBUNG im Ordner des Registers und trägt ihn mit der Kennung der CD ein;\n"
+    "         ist die CD schon erfasst, endet es mit 3, außer mit --again (ersetzt den\n"
+    "         Katalog ihres Eintrags, BESCHREIBUNG entfällt) oder --new (neuer Eintrag).\n"
     "info     zeigt die Details eines Katalogs: Kennungen des Datenträgers, Datum des\n"
     "         Einlesens, Anzahl und Gesamtgröße der Dateien, Prüfsummen, unlesbare Dateien.\n"
     "search   durchsucht die Kataloge (ohne Angabe alle Einträge des Registers) und gibt je\n"
@@ -149,10 +154,23 @@ int run(int argc, char** argv) {
         return kExitOk;
     }
     if (command == "scan") {
-        const ParsedArguments parsed = parseArguments(
-            argc, argv, {"--zip", "--archives", "--checksums", "--details-only"}, {"--drive"});
-        requirePositional(parsed, 2, 2);
+        const ParsedArguments parsed =
+            parseArguments(argc, argv,
+                           {"--zip", "--archives", "--checksums", "--details-only", "--register",
+                            "--again", "--new"},
+                           {"--drive", "--settings"});
         ScanOptions options;
+        options.registerIt = parsed.flags.count("--register") > 0;
+        options.again = parsed.flags.count("--again") > 0;
+        options.asNew = parsed.flags.count("--new") > 0;
+        if ((options.again || options.asNew) && !options.registerIt)
+            throw UsageError("--again und --new gehen nur mit --register");
+        if (options.again && options.asNew)
+            throw UsageError("--again und --new schliessen einander aus");
+        if (options.registerIt && parsed.flags.count("--details-only"))
+            throw UsageError("--register und --details-only schliessen einander aus");
+        // Read again, the disc keeps its entry's description.
+        requirePositional(parsed, options.again ? 1 : 2, 2);
         // The further archives are an addition to the ZIP listing, so --archives brings it.
         options.archives = parsed.flags.count("--archives") > 0;
         options.zip = options.archives || parsed.flags.count("--zip") > 0;
@@ -164,7 +182,9 @@ int run(int argc, char** argv) {
             options.driveGiven = true;
         }
         options.folder = parsed.positional[0];
-        options.catalog = parsed.positional[1];
+        options.catalog = parsed.positional.size() > 1 ? parsed.positional[1] : std::string();
+        if (options.registerIt)
+            options.settings = settingsOf(parsed);
         return runScan(options);
     }
     if (command == "search") {

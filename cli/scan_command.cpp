@@ -6,8 +6,10 @@
 #include <cstdio>
 #include <vector>
 
+#include "catalogue/catalogue_name.h"
 #include "catalogue/format.h"
 #include "catalogue/new_catalogue.h"
+#include "catalogue/reread_in_place.h"
 #include "catalogue/scan_details.h"
 #include "catalogue/scanner.h"
 #include "cli/commands.h"
@@ -16,7 +18,10 @@
 #include "platform/fs/file_system.h"
 #include "platform/fs/mapped_file.h"
 #include "platform/fs/posix_folder_enumerator.h"
+#include "platform/text/ascii_case.h"
 #include "platform/text/size_text.h"
+#include "register/archive_register.h"
+#include "register/known_disc.h"
 
 namespace korvanex {
 
@@ -187,12 +192,106 @@ int writeDetailsOnly(ScanOptions options, const std::string& root) {
                        "keine Details geschrieben");
 }
 
+// The folder the register lies in, as an absolute path: the new catalogues go beside it, as
+// the windows put them beside theirs.
+std::string registerFolder(const std::string& settings) {
+    const std::size_t slash = settings.rfind('/');
+    std::string folder = slash == std::string::npos ? std::string() : settings.substr(0, slash);
+    if (settings.empty() || settings[0] != '/') {
+        const std::string current = currentFolder();
+        folder = folder.empty() ? current : (current == "/" ? "" : current) + "/" + folder;
+    }
+    return folder.empty() ? std::string("/") : folder;
+}
+
+// --register: saves the scan as a new entry, or with --again over the catalogue of the entry
+// that holds the disc already. Names and the register are checked before the walk, so that no
+// time is lost on a scan that could not be saved.
+int scanAndRegister(const ScanOptions& options, const std::string& root) {
+    const ArchiveRegister archive(options.settings);
+    std::vector<RegisterEntry> entries;
+    try {
+        entries = archive.LoadArchiveRegister();
+        archive.LowestFreeEntryNumber();  // a register that cannot hand out a number refuses now
+    } catch (const RegisterError& e) {
+        throw CommandError(e.what());
+    }
+    const DiscRecord disc = discAt(root);
+    const std::optional<RegisterEntry> known =
+        findKnownDisc(entries, VolumeIdentity{disc.label, disc.uuid});
+    if (known && !options.again && !options.asNew) {
+        std::fprintf(stderr, "Diese CD ist schon erfasst als »%s«.\n", known->Description.c_str());
+        return kExitKnownDisc;
+    }
+    if (options.again && !known)
+        throw CommandError("Diese CD ist noch nicht erfasst");
+
+    const std::string& description = options.catalog;
+    std::string file;
+    if (!options.again) {
+        if (DescriptionReadsEmpty(description))
+            throw CommandError("Die Beschreibung darf nicht leer sein");
+        if (!descriptionNamesAFile(description))
+            throw CommandError("Die Beschreibung " + description + " kann kein Dateiname sein");
+        file = catalogueFileName(registerFolder(options.settings), description);
+        if (pathExists(file))
+            throw CommandError("Die Datei " + file + " existiert bereits");
+        if (!RegisterHoldsPath(toUpperAscii(file)))
+            throw CommandError("Der Pfad " + file + " passt nicht in das Register");
+    }
+
+    ScanState state;
+    if (!walk(options, root, state)) {
+        std::fputs("Abgebrochen\n", stderr);
+        return kExitInterrupted;
+    }
+
+    RegisterEntry saved;
+    int detailsError = 0;
+    std::string catalogue;
+    try {
+        if (options.again) {
+            saved = *known;
+            catalogue = resolvePathCase(known->CatalogPath);
+            detailsError = saveDiscAgain(archive, *known, state, disc, resolvePathCase);
+        } else {
+            NewCatalogueFile created;
+            if (const int error = created.create(file); error != 0) {
+                if (error == EEXIST)
+                    throw CommandError("Die Datei " + file + " existiert bereits");
+                throw CommandError("Kann " + file + " nicht anlegen: " + SystemErrorText(error));
+            }
+            created.write(state.lines);
+            catalogue = file;
+            detailsError = WriteScanDetails(file, state, disc);
+            const long long number =
+                archive.AddRegisterEntry(EntryAllocation::LowestFree, description,
+                                         toUpperAscii(file), VolumeIdentity{disc.label, disc.uuid});
+            saved = {description, std::to_string(number), toUpperAscii(file), {}};
+        }
+    } catch (const CatalogueError& e) {
+        throw CommandError("Kann nicht nach " + (catalogue.empty() ? file : catalogue) +
+                           " schreiben: " + e.what());
+    } catch (const RegisterError& e) {
+        throw CommandError(e.what());
+    }
+    // The entry as "register list" shows it.
+    printRow(saved.NumberText, saved.Description, saved.CatalogPath);
+    std::fflush(stdout);
+    if (detailsError != 0)
+        throw CommandError("Kann die Details zu " + catalogue +
+                           " nicht schreiben: " + SystemErrorText(detailsError));
+    return kExitOk;
+}
+
 }  // namespace
 
 int runScan(const ScanOptions& options) {
     if (fileKind(options.folder) != FileKind::Folder)
         throw CommandError("Ordner " + options.folder + " nicht gefunden");
     const std::string root = resolvePathCase(options.folder);
+    if (options.registerIt)
+        return scanAndRegister(options, root);
     // Checked before the walk so that no time is lost; names that differ only in letter case
     // count as the same file, as everywhere else in the program.
     const std::string alreadyThere = "Die Datei " + options.catalog + " existiert bereits";
