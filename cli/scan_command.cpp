@@ -229,14 +229,14 @@ int scanAndRegister(const ScanOptions& options, const std::string& root) {
     const std::string& description = options.catalog;
     std::string file;
     if (!options.again) {
-        if (DescriptionReadsEmpty(description))
+        if (descriptionReadsEmpty(description))
             throw CommandError("Die Beschreibung darf nicht leer sein");
         if (!descriptionNamesAFile(description))
             throw CommandError("Die Beschreibung " + description + " kann kein Dateiname sein");
         file = catalogueFileName(registerFolder(options.settings), description);
         if (pathExists(file))
             throw CommandError("Die Datei " + file + " existiert bereits");
-        if (!RegisterHoldsPath(toUpperAscii(file)))
+        if (!registerHoldsPath(toUpperAscii(file)))
             throw CommandError("Der Pfad " + file + " passt nicht in das Register");
     }
 
@@ -259,11 +259,11 @@ int scanAndRegister(const ScanOptions& options, const std::string& root) {
             if (const int error = created.create(file); error != 0) {
                 if (error == EEXIST)
                     throw CommandError("Die Datei " + file + " existiert bereits");
-                throw CommandError("Kann " + file + " nicht anlegen: " + SystemErrorText(error));
+                throw CommandError("Kann " + file + " nicht anlegen: " + systemErrorText(error));
             }
             created.write(state.lines);
             catalogue = file;
-            detailsError = WriteScanDetails(file, state, disc);
+            detailsError = writeScanDetails(file, state, disc);
             const long long number =
                 archive.AddRegisterEntry(EntryAllocation::LowestFree, description,
                                          toUpperAscii(file), VolumeIdentity{disc.label, disc.uuid});
@@ -280,7 +280,7 @@ int scanAndRegister(const ScanOptions& options, const std::string& root) {
     std::fflush(stdout);
     if (detailsError != 0)
         throw CommandError("Kann die Details zu " + catalogue +
-                           " nicht schreiben: " + SystemErrorText(detailsError));
+                           " nicht schreiben: " + systemErrorText(detailsError));
     return kExitOk;
 }
 

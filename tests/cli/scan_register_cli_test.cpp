@@ -11,7 +11,7 @@
 #include "support/cli_runner.h"
 #include "support/fuse_mount.h"
 
-namespace korvanex::clitest {
+namespace korvanex::testing {
 namespace {
 
 std::string upper(std::string text) {
@@ -24,7 +24,7 @@ std::string upper(std::string text) {
 class ScanRegisterCliTest : public ::testing::Test {
 protected:
     void SetUp() override {
-        const std::string reason = testing::fuseUnavailableReason();
+        const std::string reason = fuseUnavailableReason();
         if (!reason.empty()) {
             GTEST_SKIP() << reason;
         }
@@ -42,8 +42,8 @@ protected:
             writeFile(source + "/" + name, name);
         }
         const std::string path = dir / (iso + ".iso");
-        EXPECT_EQ(testing::runProgram({"xorriso", "-as", "mkisofs", "-V", "TREIBER", "-J", "-R",
-                                       "--modification-date=" + date, "-o", path, source}),
+        EXPECT_EQ(runProgram({"xorriso", "-as", "mkisofs", "-V", "TREIBER", "-J", "-R",
+                              "--modification-date=" + date, "-o", path, source}),
                   0);
         return path;
     }
@@ -63,7 +63,7 @@ protected:
     std::string reg = dir / "daten";
     std::string settings = reg + "/CDArchiv.ini";
     std::string mnt = dir / "cdrom";
-    testing::FuseMount m_mount;
+    FuseMount m_mount;
 };
 
 TEST_F(ScanRegisterCliTest, RegistersRefusesAKnownDiscAndReadsItAgainOrAnew) {
@@ -82,7 +82,7 @@ TEST_F(ScanRegisterCliTest, RegistersRefusesAKnownDiscAndReadsItAgainOrAnew) {
               "eins.txt\r\n");
     EXPECT_TRUE(CatalogueDetails::load(reg + "/Treiber.qmv").valid());
     ASSERT_EQ(entries().size(), 1u);
-    const VolumeIdentity identity = entries()[0].Volume;
+    const VolumeIdentity identity = entries()[0].volume;
     EXPECT_EQ(identity.label, "TREIBER");
     EXPECT_FALSE(identity.uuid.empty());
 
@@ -102,7 +102,7 @@ TEST_F(ScanRegisterCliTest, RegistersRefusesAKnownDiscAndReadsItAgainOrAnew) {
     result = scan({"--new", mnt, "Treiber Kopie"});
     EXPECT_EQ(result.exitCode, 0) << result.err;
     ASSERT_EQ(entries().size(), 2u);
-    EXPECT_EQ(entries()[1].Volume, identity);
+    EXPECT_EQ(entries()[1].volume, identity);
 
     // --again: the disc (burnt anew, same identity) replaces the first entry's catalogue and
     // details in place; number, description and path stay, the copy's entry is untouched.
@@ -149,4 +149,4 @@ TEST(ScanRegisterCli, FlagsThatDoNotGoTogetherAreUsageErrors) {
 }
 
 }  // namespace
-}  // namespace korvanex::clitest
+}  // namespace korvanex::testing
