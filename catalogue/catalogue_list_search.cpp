@@ -58,6 +58,9 @@ struct Chunk {
 // while more than kBytesAhead of them are waiting to be delivered.
 constexpr std::size_t kChunkBytes = 64 * 1024;
 constexpr std::size_t kBytesAhead = 64 * 1024 * 1024;
+// Delivered chunks kept for filling again, so that a run with many rows does not allocate per
+// chunk.
+constexpr std::size_t kSpareChunks = 64;
 // Rows delivered between two calls of the liveness hook, and its interval while waiting.
 constexpr std::size_t kRowsPerKeepAlive = 256;
 constexpr auto kWaitSlice = std::chrono::milliseconds(10);
@@ -92,7 +95,8 @@ private:
     // Collects one catalogue's rows into chunks and hands them to its slot.
     class SlotSink : public SearchSink {
     public:
-        SlotSink(ParallelSearch& search, std::size_t index) : m_search(search), m_index(index) {}
+        SlotSink(ParallelSearch& search, std::size_t index)
+            : m_search(search), m_index(index), m_chunk(search.takeChunk()) {}
         bool row(std::size_t, const SearchRow& row) override {
             Chunk::Row at{};
             at.nameAt = static_cast<std::uint32_t>(m_chunk.bytes.size());
@@ -120,7 +124,7 @@ private:
             if (m_chunk.rows.empty())
                 return;
             m_search.handOver(m_index, std::move(m_chunk));
-            m_chunk = Chunk{};
+            m_chunk = m_search.takeChunk();
             m_haveFolder = false;
         }
 
@@ -134,6 +138,8 @@ private:
     };
 
     void readCatalogues();
+    // An empty chunk, with the room of one delivered before when there is one.
+    Chunk takeChunk();
     void handOver(std::size_t index, Chunk chunk);
     void finish(std::size_t index, int errorNumber, std::exception_ptr failure);
     // Delivers the rows of catalogue `index` as they come; false when the search is to end.
@@ -155,6 +161,7 @@ private:
     std::vector<Slot> m_slots;
     std::size_t m_delivering = 0;  // the slot being delivered
     std::size_t m_bytesWaiting = 0;
+    std::vector<Chunk> m_spare;  // delivered chunks, emptied, for the readers to fill again
     std::vector<std::thread> m_readers;
 };
 
@@ -198,6 +205,21 @@ void ParallelSearch::readCatalogues() {
         }
         finish(index, errorNumber, failure);
     }
+}
+
+Chunk ParallelSearch::takeChunk() {
+    {
+        std::lock_guard lock(m_mutex);
+        if (!m_spare.empty()) {
+            Chunk chunk = std::move(m_spare.back());
+            m_spare.pop_back();
+            return chunk;
+        }
+    }
+    Chunk chunk;
+    chunk.bytes.reserve(kChunkBytes + 1024);
+    chunk.rows.reserve(kChunkBytes / 16);
+    return chunk;
 }
 
 void ParallelSearch::handOver(std::size_t index, Chunk chunk) {
@@ -271,6 +293,11 @@ bool ParallelSearch::deliver(std::size_t index) {
                     return false;
             }
         }
+        chunk.bytes.clear();
+        chunk.rows.clear();
+        std::lock_guard lock(m_mutex);
+        if (m_spare.size() < kSpareChunks)
+            m_spare.push_back(std::move(chunk));
     }
 }
 
