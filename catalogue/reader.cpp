@@ -87,14 +87,6 @@ struct Needle {
     std::size_t second = 0;
 };
 
-// Bit i set when p[i] is c or partner, for i in 0..63.
-inline std::uint64_t eitherMask(const char* p, char c, int partner) {
-    std::uint64_t mask = equalMask(p, c);
-    if (partner >= 0)
-        mask |= equalMask(p, static_cast<char>(partner));
-    return mask;
-}
-
 // What the group test compares: per needle its two rarest places, with their bytes and
 // partners (the byte itself again when there is none).
 struct GroupTest {
@@ -108,9 +100,10 @@ struct GroupTest {
 };
 
 // The first group from `group` on (in steps of 64, below `to`) in which some needle may start:
-// both its rarest places hold their bytes. `to` or more when there is none. The plain form.
+// both its rarest places hold their bytes; `to` or more when there is none. `places` gets bit i
+// set where one may start at group + i. The plain form.
 std::size_t nextLivelyGroup(const char* block, std::size_t group, std::size_t to,
-                            const GroupTest& test) {
+                            const GroupTest& test, std::uint64_t& places) {
     for (; group < to; group += 64) {
         std::uint64_t any = 0;
         for (int i = 0; i < test.count; ++i) {
@@ -121,8 +114,10 @@ std::size_t nextLivelyGroup(const char* block, std::size_t group, std::size_t to
                    (equalMask(block + group + b.offset, b.byte) |
                     equalMask(block + group + b.offset, b.partner));
         }
-        if (any != 0)
+        if (any != 0) {
+            places = any;
             return group;
+        }
     }
     return group;
 }
@@ -138,7 +133,8 @@ __attribute__((target("avx2"), always_inline)) inline __m256i eitherBytes(const 
 // nextLivelyGroup with 32-byte compares, for processors that have them.
 __attribute__((target("avx2"))) std::size_t nextLivelyGroupAvx2(const char* block,
                                                                 std::size_t group, std::size_t to,
-                                                                const GroupTest& test) {
+                                                                const GroupTest& test,
+                                                                std::uint64_t& places) {
     __m256i want[8][4];
     for (int i = 0; i < test.count; ++i) {
         want[i][0] = _mm256_set1_epi8(test.places[i][0].byte);
@@ -147,24 +143,32 @@ __attribute__((target("avx2"))) std::size_t nextLivelyGroupAvx2(const char* bloc
         want[i][3] = _mm256_set1_epi8(test.places[i][1].partner);
     }
     for (; group < to; group += 64) {
-        __m256i any = _mm256_setzero_si256();
+        __m256i low = _mm256_setzero_si256();
+        __m256i high = _mm256_setzero_si256();
         for (int i = 0; i < test.count; ++i) {
             const char* a = block + group + test.places[i][0].offset;
             const char* b = block + group + test.places[i][1].offset;
-            any = _mm256_or_si256(any, _mm256_and_si256(eitherBytes(a, want[i][0], want[i][1]),
+            low = _mm256_or_si256(low, _mm256_and_si256(eitherBytes(a, want[i][0], want[i][1]),
                                                         eitherBytes(b, want[i][2], want[i][3])));
-            any =
-                _mm256_or_si256(any, _mm256_and_si256(eitherBytes(a + 32, want[i][0], want[i][1]),
-                                                      eitherBytes(b + 32, want[i][2], want[i][3])));
+            high = _mm256_or_si256(high,
+                                   _mm256_and_si256(eitherBytes(a + 32, want[i][0], want[i][1]),
+                                                    eitherBytes(b + 32, want[i][2], want[i][3])));
         }
-        if (!_mm256_testz_si256(any, any))
+        const __m256i any = _mm256_or_si256(low, high);
+        if (!_mm256_testz_si256(any, any)) {
+            places =
+                static_cast<std::uint32_t>(_mm256_movemask_epi8(low)) |
+                static_cast<std::uint64_t>(static_cast<std::uint32_t>(_mm256_movemask_epi8(high)))
+                    << 32;
             return group;
+        }
     }
     return group;
 }
 #endif
 
-using LivelyGroupFinder = std::size_t (*)(const char*, std::size_t, std::size_t, const GroupTest&);
+using LivelyGroupFinder = std::size_t (*)(const char*, std::size_t, std::size_t, const GroupTest&,
+                                          std::uint64_t&);
 
 LivelyGroupFinder livelyGroupFinder() {
 #ifdef KORVANEX_READER_AVX2
@@ -254,8 +258,8 @@ private:
     void handleStretch(std::size_t from, std::size_t to);
     // Every line of [from, to) handled one by one, for a pattern without a filter.
     void handleEveryLine(std::size_t from, std::size_t to);
-    // Bit i set when a needle starts at m_block[group + i].
-    [[gnu::always_inline]] std::uint64_t needleStarts(std::size_t group) const;
+    // True when a needle starts at m_block[at].
+    [[gnu::always_inline]] bool needleAt(std::size_t at) const;
     // Brings the folder and archive state from the line start `from` on to the line start
     // `to`, over lines that were not handled.
     void catchUp(std::size_t from, std::size_t to);
@@ -406,34 +410,18 @@ bool CatalogueSearch::run(ReadFile& file) {
     return true;
 }
 
-inline std::uint64_t CatalogueSearch::needleStarts(std::size_t group) const {
-    const char* at = m_block + group;
-    std::uint64_t all = 0;
+inline bool CatalogueSearch::needleAt(std::size_t at) const {
+    const char* start = m_block + at;
     for (const Needle& needle : m_needles) {
-        std::uint64_t starts = eitherMask(at + needle.first, needle.bytes[needle.first],
-                                          needle.partners[needle.first]);
-        if (starts == 0)
-            continue;
-        if (needle.second != needle.first) {
-            starts &= eitherMask(at + needle.second, needle.bytes[needle.second],
-                                 needle.partners[needle.second]);
-        }
-        // Two places agree; all bytes decide.
-        for (std::uint64_t left = needle.bytes.size() > 2 ? starts : 0; left != 0;
-             left &= left - 1) {
-            const int bit = __builtin_ctzll(left);
-            const char* start = at + bit;
-            for (std::size_t k = 0; k < needle.bytes.size(); ++k) {
-                if (start[k] != needle.bytes[k] &&
-                    static_cast<unsigned char>(start[k]) != needle.partners[k]) {
-                    starts &= ~(std::uint64_t{1} << bit);
-                    break;
-                }
-            }
-        }
-        all |= starts;
+        std::size_t k = 0;
+        while (k < needle.bytes.size() &&
+               (start[k] == needle.bytes[k] ||
+                static_cast<unsigned char>(start[k]) == needle.partners[k]))
+            ++k;
+        if (k == needle.bytes.size())
+            return true;
     }
-    return all;
+    return false;
 }
 
 bool CatalogueSearch::handleEndedLines() {
@@ -480,17 +468,21 @@ void CatalogueSearch::handleStretch(std::size_t from, std::size_t to) {
     std::size_t known = from;  // the state holds for the line starting here
     std::size_t group = from & ~std::size_t{63};
     while (!m_stopped) {
-        group = m_nextLivelyGroup(m_block, group, to, m_test);
+        std::uint64_t places = 0;
+        group = m_nextLivelyGroup(m_block, group, to, m_test, places);
         if (group >= to)
             break;
-        std::uint64_t ends = needleStarts(group) & bitsFrom(known - std::min(known, group));
+        places &= bitsFrom(known - std::min(known, group));
         if (to - group < 64)
-            ends &= ~bitsFrom(to - group);
-        if (ends == 0) {
+            places &= ~bitsFrom(to - group);
+        // The first place where a whole needle stands.
+        while (places != 0 && !needleAt(group + static_cast<unsigned>(__builtin_ctzll(places))))
+            places &= places - 1;
+        if (places == 0) {
             group += 64;
             continue;
         }
-        const std::size_t at = group + static_cast<unsigned>(__builtin_ctzll(ends));
+        const std::size_t at = group + static_cast<unsigned>(__builtin_ctzll(places));
         // The line around `at`: after the last CR before it (and its LF), up to the next CR.
         const void* before = memrchr(m_block + known, '\r', at - known);
         std::size_t start = known;
