@@ -26,9 +26,14 @@ public:
             std::fwrite(m_line.data(), 1, m_line.size(), stdout);
             return true;
         }
-        m_name.assign(row.name);
-        m_folder.assign(row.folder);
-        printRow(m_name, description, m_folder);
+        // One write per row, as printRow lays it out.
+        m_line.assign(row.name);
+        m_line += '\t';
+        m_line += description;
+        m_line += '\t';
+        m_line.append(row.folder);
+        m_line += '\n';
+        std::fwrite(m_line.data(), 1, m_line.size(), stdout);
         return true;
     }
     void catalogueFailed(std::size_t index, int) override {
@@ -43,10 +48,8 @@ public:
 private:
     const std::vector<ListedCatalogue>& m_catalogues;
     const ResultTableWriter* m_csv;
-    std::string m_line;
+    std::string m_line;  // reused, so a row costs no allocation
     long long m_hits = 0;
-    std::string m_name;  // reused, so a row costs no allocation
-    std::string m_folder;
 };
 
 }  // namespace
