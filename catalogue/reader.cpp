@@ -97,6 +97,7 @@ struct GroupTest {
     };
     Place places[8][2] = {};
     int count = 0;
+    bool partners = false;  // some place has a partner other than its byte
 };
 
 // The first group from `group` on (in steps of 64, below `to`) in which some needle may start:
@@ -130,6 +131,11 @@ __attribute__((target("avx2"), always_inline)) inline __m256i eitherBytes(const 
     return _mm256_or_si256(_mm256_cmpeq_epi8(bytes, x), _mm256_cmpeq_epi8(bytes, y));
 }
 
+// 32 bytes at p that are x, as a byte mask.
+__attribute__((target("avx2"), always_inline)) inline __m256i equalBytes(const char* p, __m256i x) {
+    return _mm256_cmpeq_epi8(_mm256_loadu_si256(reinterpret_cast<const __m256i*>(p)), x);
+}
+
 // nextLivelyGroup with 32-byte compares, for processors that have them.
 __attribute__((target("avx2"))) std::size_t nextLivelyGroupAvx2(const char* block,
                                                                 std::size_t group, std::size_t to,
@@ -141,6 +147,31 @@ __attribute__((target("avx2"))) std::size_t nextLivelyGroupAvx2(const char* bloc
         want[i][1] = _mm256_set1_epi8(test.places[i][0].partner);
         want[i][2] = _mm256_set1_epi8(test.places[i][1].byte);
         want[i][3] = _mm256_set1_epi8(test.places[i][1].partner);
+    }
+    if (!test.partners && test.count <= 2) {
+        // Exact bytes at one or two needles' places, the usual case: one compare per place.
+        const int count = test.count;
+        for (; group < to; group += 64) {
+            __m256i low = _mm256_setzero_si256();
+            __m256i high = _mm256_setzero_si256();
+            for (int i = 0; i < count; ++i) {
+                const char* a = block + group + test.places[i][0].offset;
+                const char* b = block + group + test.places[i][1].offset;
+                low = _mm256_or_si256(
+                    low, _mm256_and_si256(equalBytes(a, want[i][0]), equalBytes(b, want[i][2])));
+                high = _mm256_or_si256(high, _mm256_and_si256(equalBytes(a + 32, want[i][0]),
+                                                              equalBytes(b + 32, want[i][2])));
+            }
+            const __m256i any = _mm256_or_si256(low, high);
+            if (!_mm256_testz_si256(any, any)) {
+                places = static_cast<std::uint32_t>(_mm256_movemask_epi8(low)) |
+                         static_cast<std::uint64_t>(
+                             static_cast<std::uint32_t>(_mm256_movemask_epi8(high)))
+                             << 32;
+                return group;
+            }
+        }
+        return group;
     }
     for (; group < to; group += 64) {
         __m256i low = _mm256_setzero_si256();
@@ -238,6 +269,7 @@ public:
                 const int partner = needle.partners[at];
                 places[k++] = {at, needle.bytes[at],
                                partner < 0 ? needle.bytes[at] : static_cast<char>(partner)};
+                m_test.partners |= partner >= 0;
             }
         }
     }
