@@ -63,10 +63,9 @@ struct Part {
     FileStamp stamp;
     std::string keys;
     struct Line {
-        std::uint32_t keyStart;
+        std::uint64_t keyStart;
         std::uint32_t keyLength;
         std::size_t hash;
-        std::uint64_t packed;  // member flag and offset
     };
     std::vector<Line> lines;
     std::vector<std::uint64_t> folders;
@@ -88,12 +87,9 @@ std::unique_ptr<Part> readPart(const std::string& nativePath) {
         if (marker == kZipLine)
             part->zips.push_back(offset);
         const std::string key = searchKey(text);
-        if (part->keys.size() + key.size() > 0xffffffffu)
-            return;  // keys of one catalogue beyond 4 GiB are not indexed
-        const auto start = static_cast<std::uint32_t>(part->keys.size());
+        part->lines.push_back(
+            {part->keys.size(), static_cast<std::uint32_t>(key.size()), hasher(key)});
         part->keys += key;
-        part->lines.push_back({start, static_cast<std::uint32_t>(key.size()), hasher(key),
-                               offset | (marker == kMemberLine ? kMemberBit : 0)});
     });
     return part;
 }
@@ -196,12 +192,14 @@ std::string buildNameIndex(const std::vector<std::string>& nativePaths, unsigned
     for (unsigned t = 0; t < threads; ++t)
         workers.emplace_back(work);
 
+    // The first pass keeps one name number per line; the occurrences themselves are read again
+    // in a second pass straight into their places, so the build never holds them twice.
     KeyTable keys;
     std::vector<std::uint32_t> lineNames;
-    std::vector<std::uint64_t> lineOccurrences;
+    std::vector<std::uint64_t> lineBase(count + 1, 0);
     std::vector<std::uint64_t> folderStarts{0}, folders, zipStarts{0}, zips;
     std::vector<FileStamp> stamps(count);
-    std::vector<bool> read(count, false);
+    std::vector<char> read(count, 0);
     for (std::size_t i = 0; i < count; ++i) {
         std::unique_ptr<Part> part;
         {
@@ -211,14 +209,16 @@ std::string buildNameIndex(const std::vector<std::string>& nativePaths, unsigned
             taken = i + 1;
             room.notify_all();
         }
-        read[i] = part->read;
+        // Line numbers are 32 bits wide; a catalogue past that many lines stays out.
+        read[i] = part->read && lineNames.size() + part->lines.size() < 0xffffffffu;
         stamps[i] = part->stamp;
-        const std::uint64_t catalogue = static_cast<std::uint64_t>(i) << kCatalogueShift;
-        for (const Part::Line& line : part->lines) {
-            lineNames.push_back(keys.idOf(
-                std::string_view(part->keys).substr(line.keyStart, line.keyLength), line.hash));
-            lineOccurrences.push_back(catalogue | line.packed);
+        if (read[i]) {
+            for (const Part::Line& line : part->lines) {
+                lineNames.push_back(keys.idOf(
+                    std::string_view(part->keys).substr(line.keyStart, line.keyLength), line.hash));
+            }
         }
+        lineBase[i + 1] = lineNames.size();
         folders.insert(folders.end(), part->folders.begin(), part->folders.end());
         folderStarts.push_back(folders.size());
         zips.insert(zips.end(), part->zips.begin(), part->zips.end());
@@ -234,6 +234,12 @@ std::string buildNameIndex(const std::vector<std::string>& nativePaths, unsigned
         ++occurrenceStarts[name + 1];
     for (std::uint64_t n = 0; n < nameCount; ++n)
         occurrenceStarts[n + 1] += occurrenceStarts[n];
+    // Each line's number becomes the place of its occurrence: a stable counting sort.
+    {
+        std::vector<std::uint64_t> fill(occurrenceStarts.begin(), occurrenceStarts.end() - 1);
+        for (std::uint32_t& line : lineNames)
+            line = static_cast<std::uint32_t>(fill[line]++);
+    }
 
     std::string strings;
     std::vector<std::uint64_t> pathAt(count);
@@ -272,6 +278,47 @@ std::string buildNameIndex(const std::vector<std::string>& nativePaths, unsigned
     std::memcpy(out.data(), kMark, sizeof kMark);
     for (std::uint64_t w = 0; w < kHeaderWords; ++w)
         putWord(out, sizeof kMark + 8 * w, header[w]);
+    // The second pass, in parallel: each catalogue's occurrences into the places of its lines.
+    // A catalogue that changed since the first pass (or cannot be read again) is recorded as
+    // unread and its places hold a catalogue number past the list, which no search takes.
+    next = 0;
+    auto fillIn = [&] {
+        std::string bytes;
+        for (;;) {
+            const std::size_t i = next.fetch_add(1);
+            if (i >= count)
+                return;
+            const std::uint64_t first = lineBase[i];
+            const std::uint64_t lines = lineBase[i + 1] - first;
+            if (lines == 0)
+                continue;
+            FileStamp stamp;
+            std::uint64_t k = 0;
+            if (readFileWithStamp(nativePaths[i], bytes, stamp, kOffsetMask) &&
+                stamp == stamps[i]) {
+                forEachCatalogueLine(
+                    bytes, [&](char marker, std::string_view, std::uint64_t offset) {
+                        if (marker == kFolderLine || k >= lines)
+                            return;
+                        const std::uint64_t packed =
+                            (static_cast<std::uint64_t>(i) << kCatalogueShift) | offset |
+                            (marker == kMemberLine ? kMemberBit : 0);
+                        putWord(out, header[kOccurrencesAt] + 8 * lineNames[first + k++], packed);
+                    });
+            }
+            if (k != lines) {
+                read[i] = 0;
+                for (std::uint64_t l = first; l < lineBase[i + 1]; ++l)
+                    putWord(out, header[kOccurrencesAt] + 8 * lineNames[l], ~std::uint64_t{0});
+            }
+        }
+    };
+    std::vector<std::thread> fillers;
+    for (unsigned t = 0; t < threads; ++t)
+        fillers.emplace_back(fillIn);
+    for (std::thread& filler : fillers)
+        filler.join();
+
     for (std::size_t i = 0; i < count; ++i) {
         const std::uint64_t record = header[kCataloguesAt] + 8 * kRecordWords * i;
         const FileStamp& stamp = stamps[i];
@@ -288,11 +335,6 @@ std::string buildNameIndex(const std::vector<std::string>& nativePaths, unsigned
     putWord(out, header[kNameStartAt] + 8 * nameCount, keys.blob().size());
     for (std::uint64_t n = 0; n <= nameCount; ++n)
         putWord(out, header[kOccurrenceStartAt] + 8 * n, occurrenceStarts[n]);
-    {
-        std::vector<std::uint64_t> fill(occurrenceStarts.begin(), occurrenceStarts.end() - 1);
-        for (std::size_t l = 0; l < lineNames.size(); ++l)
-            putWord(out, header[kOccurrencesAt] + 8 * fill[lineNames[l]]++, lineOccurrences[l]);
-    }
     auto putAll = [&out](std::uint64_t sectionAt, const std::vector<std::uint64_t>& values) {
         for (std::size_t v = 0; v < values.size(); ++v)
             putWord(out, sectionAt + 8 * v, values[v]);
