@@ -31,6 +31,7 @@
 
 #include "search_provider/desktop_adaptors.h"
 #include "support/fuse_mount.h"
+#include "support/private_bus.h"
 #include "support/temp_dir.h"
 
 // The file manager's D-Bus interface, writing down every ShowItems call.
@@ -116,33 +117,17 @@ protected:
         dir.write("services/org.korvanex.Korvanex.SearchProvider.service",
                   "[D-BUS Service]\nName=org.korvanex.Korvanex.SearchProvider\nExec=" + bin +
                       "/korvanex-search-provider\n");
-        address = "unix:path=" + dir.path() + "/bus";
-        const std::string config =
-            dir.write("bus.conf", "<busconfig><type>session</type><listen>" + address +
-                                      "</listen><servicedir>" + dir.path() +
-                                      "/services</servicedir><auth>EXTERNAL</auth><policy "
-                                      "context=\"default\"><allow send_destination=\"*\" "
-                                      "eavesdrop=\"true\"/><allow eavesdrop=\"true\"/><allow "
-                                      "own=\"*\"/></policy></busconfig>\n");
-        m_bus = ::fork();
-        if (m_bus == 0) {
-            // What the activated services inherit.
-            ::setenv("DBUS_SESSION_BUS_ADDRESS", address.c_str(), 1);
-            ::setenv("XDG_CACHE_HOME", (dir.path() + "/cache").c_str(), 1);
-            ::setenv("HOME", dir.path().c_str(), 1);
-            if (!g_display.empty()) {
-                ::setenv("DISPLAY", g_display.c_str(), 1);
-                ::setenv("QT_QPA_PLATFORM", "xcb", 1);
-            }
-            const int null = ::open("/dev/null", O_RDWR);
-            ::dup2(null, 1);
-            ::dup2(null, 2);
-            ::execlp("dbus-daemon", "dbus-daemon", ("--config-file=" + config).c_str(), "--nofork",
-                     static_cast<char*>(nullptr));
-            ::_exit(127);
+        // What the activated services inherit, besides the bus's address.
+        testing::PrivateBus::Options options{
+            dir.path() + "/services",
+            {"XDG_CACHE_HOME=" + dir.path() + "/cache", "HOME=" + dir.path()}};
+        if (!g_display.empty()) {
+            options.environment.push_back("DISPLAY=" + g_display);
+            options.environment.push_back("QT_QPA_PLATFORM=xcb");
         }
-        ASSERT_TRUE(waitUntil([&] { return fs::exists(dir.path() + "/bus"); }, 5000))
-            << "dbus-daemon starts no bus";
+        m_bus = std::make_unique<testing::PrivateBus>(options);
+        ASSERT_FALSE(m_bus->address().empty()) << "dbus-daemon starts no bus";
+        address = m_bus->address();
         connectionName = QString::fromStdString("test-" + dir.path());
         bus = std::make_unique<QDBusConnection>(
             QDBusConnection::connectToBus(QString::fromStdString(address), connectionName));
@@ -160,10 +145,7 @@ protected:
         std::istringstream pids(readFile(dir.path() + "/pids.txt"));
         for (pid_t pid = 0; pids >> pid;)
             ::kill(pid, SIGTERM);
-        if (m_bus > 0) {
-            ::kill(m_bus, SIGTERM);
-            ::waitpid(m_bus, nullptr, 0);
-        }
+        m_bus.reset();
     }
 
     // Writes the register: one entry per catalogue as number, description, file and label.
@@ -249,7 +231,7 @@ protected:
     std::unique_ptr<QDBusConnection> bus;
 
 private:
-    pid_t m_bus = -1;
+    std::unique_ptr<testing::PrivateBus> m_bus;
 };
 
 const std::string kAlpha = catalogueBytes({{2, "D:\\"},

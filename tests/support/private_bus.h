@@ -17,23 +17,41 @@ namespace korvanex::testing {
 
 class PrivateBus {
 public:
-    PrivateBus() : m_dir("korvanex-bus") {
+    // For a bus that starts services: the folder of its service files, and the environment the
+    // services it starts get (entries NAME=value), besides DBUS_SESSION_BUS_ADDRESS, which names
+    // the bus itself so that they and the programs they start find it.
+    struct Options {
+        std::string serviceFolder;
+        std::vector<std::string> environment;
+    };
+
+    PrivateBus() : PrivateBus(Options{}) {}
+    explicit PrivateBus(const Options& options) : m_dir("korvanex-bus") {
+        const std::string address = "unix:path=" + m_dir.path() + "/bus";
+        const std::string services = options.serviceFolder.empty()
+                                         ? ""
+                                         : "<servicedir>" + options.serviceFolder + "</servicedir>";
         const std::string config = m_dir.write(
             "bus.conf",
-            "<busconfig><type>session</type><listen>unix:dir=" + m_dir.path() +
-                "</listen><auth>EXTERNAL</auth><policy context=\"default\"><allow "
+            "<busconfig><type>session</type><listen>" + address + "</listen>" + services +
+                "<auth>EXTERNAL</auth><policy context=\"default\"><allow "
                 "send_destination=\"*\" eavesdrop=\"true\"/><allow eavesdrop=\"true\"/><allow "
                 "own=\"*\"/></policy></busconfig>\n");
         int fds[2];
         if (::pipe(fds) != 0) {
             return;
         }
+        std::vector<std::string> environment = options.environment;
+        environment.push_back("DBUS_SESSION_BUS_ADDRESS=" + address);
         m_pid = ::fork();
         if (m_pid == 0) {
             ::close(fds[0]);
             ::dup2(fds[1], 1);
             const int null = ::open("/dev/null", O_WRONLY);
             ::dup2(null, 2);
+            for (std::string& entry : environment) {
+                ::putenv(entry.data());
+            }
             const std::string configArg = "--config-file=" + config;
             std::vector<char*> args = {
                 const_cast<char*>("dbus-daemon"), const_cast<char*>(configArg.c_str()),
