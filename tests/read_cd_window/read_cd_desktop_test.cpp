@@ -13,77 +13,19 @@
 #include <map>
 #include <memory>
 
-#include "platform/drives/media_watcher.h"
-#include "platform/fs/program_folder.h"
-#include "platform/ui/application.h"
+#include "read_cd_desktop_fixture.h"
 #include "read_cd_window/bit_btn.h"
 #include "read_cd_window/drive_combo_box.h"
-#include "read_cd_window/read_cd_form.h"
 #include "register/archive_register.h"
-#include "support/desktop_session.h"
-#include "support/drives_below.h"
-#include "support/fuse_mount.h"
-#include "support/scripted_dialogs.h"
-#include "support/temp_dir.h"
 
 namespace korvanex::testing {
 namespace {
 
-testing::DesktopSession* g_desktop = nullptr;
-
-// Runs the event loop until `done` holds or five seconds have passed.
-bool waitUntil(const std::function<bool()>& done) {
-    QElapsedTimer timer;
-    timer.start();
-    while (!done()) {
-        if (timer.elapsed() > 5000) {
-            return false;
-        }
-        QApplication::processEvents(QEventLoop::WaitForMoreEvents, 20);
-    }
-    return true;
-}
-
-// Runs the event loop a while, so that a change the watcher would report has been reported.
-void settle() {
-    QElapsedTimer timer;
-    timer.start();
-    while (timer.elapsed() < 400) {
-        QApplication::processEvents(QEventLoop::WaitForMoreEvents, 20);
-    }
-}
-
-class ReadCdDesktop : public ::testing::Test {
+class ReadCdDesktop : public ReadCdDesktopFixture {
 protected:
-    void SetUp() override {
-        if (!g_desktop->unavailableReason().empty()) {
-            GTEST_SKIP() << g_desktop->unavailableReason();
-        }
-        const std::string reason = testing::fuseUnavailableReason();
-        if (!reason.empty()) {
-            GTEST_SKIP() << reason;
-        }
-        m_program = m_dir.mkdir("prog");
-        setProgramFolderForTesting(m_program);
-        setDialogs(&m_dialogs);
-        setDriveTable(&m_drives);
-        Application* app = Application::instance();
-        m_watcher = std::make_unique<MediaWatcher>([app](unsigned message, std::uintptr_t wParam) {
-            app->dispatchMessage(message, wParam);
-        });
-        ASSERT_TRUE(m_watcher->start());
-    }
     void TearDown() override {
-        if (m_window && m_window->isVisible()) {
-            m_window->scanState().running = false;
-            m_window->done(QDialog::Rejected);
-        }
-        m_window.reset();
-        m_watcher.reset();
+        ReadCdDesktopFixture::TearDown();
         m_mounts.clear();
-        setDriveTable(nullptr);
-        setDialogs(nullptr);
-        Application::instance()->setHintHandler(nullptr);
     }
 
     // Mounts an image holding NAME.TXT under the volume label `name` at mnt_NAME.
@@ -143,13 +85,7 @@ protected:
         QTest::keyClicks(edit, text);
     }
 
-    testing::TempDir m_dir;
-    std::string m_program;
-    testing::ScriptedDialogs m_dialogs;
-    testing::DrivesBelow m_drives{m_dir.path()};
-    std::unique_ptr<MediaWatcher> m_watcher;
     std::map<std::string, std::unique_ptr<testing::FuseMount>> m_mounts;
-    std::unique_ptr<TArchiveCD> m_window;
 };
 
 // Four images mounted: one pick of the third selects it and proposes its label; images arriving
@@ -223,8 +159,18 @@ TEST_F(ReadCdDesktop, TheChosenDrivesOwnChangeProposesItsLabel) {
 }
 
 }  // namespace
+
+namespace {
+DesktopSession* g_desktop = nullptr;
+}  // namespace
+
+DesktopSession* desktopSession() {
+    return g_desktop;
+}
+
 }  // namespace korvanex::testing
 
+// The one main() of the desktop tests of the read-CD window.
 int main(int argc, char** argv) {
     ::testing::InitGoogleTest(&argc, argv);
     // Listing the tests needs no desktop.

@@ -3,45 +3,18 @@
 // media watcher. With "Nächste CD nach dem Speichern" and "Automatisch einlesen" on, nothing in
 // the window is touched between the discs.
 
-#include <gtest/gtest.h>
-#include <QApplication>
 #include <QCheckBox>
-#include <QElapsedTimer>
 #include <QTest>
 
 #include <filesystem>
-#include <functional>
-#include <memory>
 
 #include "platform/drives/disc_eject.h"
-#include "platform/drives/media_watcher.h"
-#include "platform/fs/program_folder.h"
-#include "platform/ui/application.h"
+#include "read_cd_desktop_fixture.h"
 #include "read_cd_window/bit_btn.h"
-#include "read_cd_window/read_cd_form.h"
 #include "register/archive_register.h"
-#include "support/desktop_session.h"
-#include "support/drives_below.h"
-#include "support/fuse_mount.h"
-#include "support/scripted_dialogs.h"
-#include "support/temp_dir.h"
 
 namespace korvanex::testing {
 namespace {
-
-testing::DesktopSession* g_desktop = nullptr;
-
-bool waitUntil(const std::function<bool()>& done, int milliseconds = 8000) {
-    QElapsedTimer timer;
-    timer.start();
-    while (!done()) {
-        if (timer.elapsed() > milliseconds) {
-            return false;
-        }
-        QApplication::processEvents(QEventLoop::WaitForMoreEvents, 20);
-    }
-    return true;
-}
 
 // The system's ejector, with every request recorded.
 class RecordingEjector : public DiscEjector {
@@ -60,38 +33,12 @@ private:
     SystemDiscEjector m_system;
 };
 
-class ReadCdRow : public ::testing::Test {
+class ReadCdRow : public ReadCdDesktopFixture {
 protected:
-    void SetUp() override {
-        if (!g_desktop->unavailableReason().empty()) {
-            GTEST_SKIP() << g_desktop->unavailableReason();
-        }
-        const std::string reason = testing::fuseUnavailableReason();
-        if (!reason.empty()) {
-            GTEST_SKIP() << reason;
-        }
-        m_program = m_dir.mkdir("prog");
-        setProgramFolderForTesting(m_program);
-        setDialogs(&m_dialogs);
-        setDriveTable(&m_drives);
-        Application* app = Application::instance();
-        m_watcher = std::make_unique<MediaWatcher>([app](unsigned message, std::uintptr_t wParam) {
-            app->dispatchMessage(message, wParam);
-        });
-        ASSERT_TRUE(m_watcher->start());
-    }
     void TearDown() override {
-        if (m_window && m_window->isVisible()) {
-            m_window->scanState().running = false;
-            m_window->done(QDialog::Rejected);
-        }
-        m_window.reset();
-        m_watcher.reset();
+        ReadCdDesktopFixture::TearDown();
         m_mount.unmount();
-        setDriveTable(nullptr);
-        setDialogs(nullptr);
         setDiscEjector(nullptr);
-        Application::instance()->setHintHandler(nullptr);
     }
 
     // An image of the files `names` under `label`, made at `date` (the ISO 9660 UUID is the
@@ -112,13 +59,7 @@ protected:
         return ArchiveRegister(m_program + "/CDArchiv.ini").LoadArchiveRegister();
     }
 
-    testing::TempDir m_dir;
-    std::string m_program;
-    testing::ScriptedDialogs m_dialogs;  // no box may open in the row
-    testing::DrivesBelow m_drives{m_dir.path()};
-    std::unique_ptr<MediaWatcher> m_watcher;
-    testing::FuseMount m_mount;
-    std::unique_ptr<TArchiveCD> m_window;
+    FuseMount m_mount;
 };
 
 TEST_F(ReadCdRow, ThreeImagesAtOneMountPointAreSavedNumberedCountedAndAKnownOneSkipped) {
@@ -187,21 +128,3 @@ TEST_F(ReadCdRow, ThreeImagesAtOneMountPointAreSavedNumberedCountedAndAKnownOneS
 
 }  // namespace
 }  // namespace korvanex::testing
-
-int main(int argc, char** argv) {
-    ::testing::InitGoogleTest(&argc, argv);
-    // Listing the tests needs no desktop.
-    std::unique_ptr<korvanex::testing::DesktopSession> session;
-    if (!GTEST_FLAG_GET(list_tests)) {
-        session = std::make_unique<korvanex::testing::DesktopSession>();
-    }
-    korvanex::testing::g_desktop = session.get();
-    if (session && session->unavailableReason().empty()) {
-        qputenv("DISPLAY", session->display().c_str());
-        qputenv("QT_QPA_PLATFORM", "xcb");
-    } else {
-        qputenv("QT_QPA_PLATFORM", "offscreen");
-    }
-    korvanex::Application app(argc, argv, QStringLiteral("Korvanex 1.0"));
-    return RUN_ALL_TESTS();
-}
