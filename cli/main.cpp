@@ -14,6 +14,7 @@
 #include "catalogue/archive_lister.h"
 #include "catalogue/search_pattern.h"
 #include "cli/commands.h"
+#include "korvanex_version.h"
 #include "platform/text/ascii_case.h"
 #include "register/settings_location.h"
 
@@ -34,6 +35,7 @@ constexpr const char* kUsage =
     "  korvanex-cli register [--settings INI] list\n"
     "                        | add [--volume PFAD] KATALOG [BESCHREIBUNG]\n"
     "                        | remove NUMMER | rename NUMMER BESCHREIBUNG\n"
+    "  korvanex-cli --version | --help\n"
     "\n"
     "scan     liest ORDNER als Stammordner des Laufwerks X: (Vorgabe D:) ein und legt die\n"
     "         neue Katalogdatei KATALOG an; --zip listet auch den Inhalt von *.ZIP-Archiven,\n"
@@ -151,6 +153,10 @@ int run(int argc, char** argv) {
     const std::string command = argv[1];
     if (command == "--help" || command == "-h" || command == "help") {
         std::fputs(kUsage, stdout);
+        return kExitOk;
+    }
+    if (command == "--version") {
+        std::puts("korvanex-cli " KORVANEX_VERSION);
         return kExitOk;
     }
     if (command == "scan") {

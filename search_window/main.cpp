@@ -16,7 +16,17 @@
 
 #include <QIcon>
 
+#include <cstdio>
+#include <cstring>
+
+#include "korvanex_version.h"
+
 int main(int argc, char** argv) {
+    // Answered before the toolkit starts, so it works without a display.
+    if (argc == 2 && std::strcmp(argv[1], "--version") == 0) {
+        std::puts("korvanex " KORVANEX_VERSION);
+        return 0;
+    }
     korvanex::pinLocalTimeZone();  // before Qt starts any thread
     korvanex::Application app(argc, argv, QStringLiteral("Korvanex 1.0"));
     app.setWindowIcon(QIcon(QStringLiteral(":/search_window/korvanex.png")));
