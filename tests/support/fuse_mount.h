@@ -23,6 +23,10 @@ namespace korvanex::testing {
 inline int runProgram(const std::vector<std::string>& argv) {
     const pid_t pid = ::fork();
     if (pid == 0) {
+        // A mount daemon outlives the test when it is killed: it must hold none of the test's
+        // descriptors (a lock its runner waits on, a pipe).
+        for (int fd = 3; fd < 1024; ++fd)
+            ::close(fd);
         const int null = ::open("/dev/null", O_RDWR);
         ::dup2(null, 1);
         ::dup2(null, 2);
