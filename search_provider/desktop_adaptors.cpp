@@ -35,17 +35,17 @@ void registerDesktopSearchTypes() {
 ShellSearchAdaptor::ShellSearchAdaptor(SearchProviderService* service)
     : QDBusAbstractAdaptor(service), m_service(service) {}
 
-QStringList ShellSearchAdaptor::getInitialResultSet(const QStringList& terms) {
+QStringList ShellSearchAdaptor::GetInitialResultSet(const QStringList& terms) {
     return identifiers(m_service->find(terms));
 }
 
-QStringList ShellSearchAdaptor::getSubsearchResultSet(const QStringList& previousResults,
+QStringList ShellSearchAdaptor::GetSubsearchResultSet(const QStringList& previousResults,
                                                       const QStringList& terms) {
     Q_UNUSED(previousResults);
     return identifiers(m_service->find(terms));
 }
 
-ResultMetas ShellSearchAdaptor::getResultMetas(const QStringList& identifiers) {
+ResultMetas ShellSearchAdaptor::GetResultMetas(const QStringList& identifiers) {
     ResultMetas metas;
     for (const QString& id : identifiers) {
         const std::optional<OfflineSearch::Hit> hit =
@@ -63,14 +63,14 @@ ResultMetas ShellSearchAdaptor::getResultMetas(const QStringList& identifiers) {
     return metas;
 }
 
-void ShellSearchAdaptor::activateResult(const QString& identifier, const QStringList& terms,
+void ShellSearchAdaptor::ActivateResult(const QString& identifier, const QStringList& terms,
                                         uint timestamp) {
     Q_UNUSED(terms);
     Q_UNUSED(timestamp);
     m_service->openHit(identifier);
 }
 
-void ShellSearchAdaptor::launchSearch(const QStringList& terms, uint timestamp) {
+void ShellSearchAdaptor::LaunchSearch(const QStringList& terms, uint timestamp) {
     Q_UNUSED(timestamp);
     m_service->openSearch(windowPattern(terms));
 }
@@ -78,12 +78,12 @@ void ShellSearchAdaptor::launchSearch(const QStringList& terms, uint timestamp) 
 KRunnerAdaptor::KRunnerAdaptor(SearchProviderService* service)
     : QDBusAbstractAdaptor(service), m_service(service) {}
 
-RemoteActions KRunnerAdaptor::actions() {
+RemoteActions KRunnerAdaptor::Actions() {
     return {{QString::fromLatin1(kSearchAction), QStringLiteral("In Korvanex suchen"),
              QStringLiteral("korvanex")}};
 }
 
-RemoteMatches KRunnerAdaptor::match(const QString& query) {
+RemoteMatches KRunnerAdaptor::Match(const QString& query) {
     RemoteMatches matches;
     const std::vector<OfflineSearch::Hit> hits = m_service->find({query});
     for (std::size_t i = 0; i < hits.size(); ++i) {
@@ -104,7 +104,7 @@ RemoteMatches KRunnerAdaptor::match(const QString& query) {
     return matches;
 }
 
-void KRunnerAdaptor::run(const QString& matchId, const QString& actionId) {
+void KRunnerAdaptor::Run(const QString& matchId, const QString& actionId) {
     if (actionId.isEmpty()) {
         m_service->openHit(matchId);
         return;
@@ -115,7 +115,7 @@ void KRunnerAdaptor::run(const QString& matchId, const QString& actionId) {
     }
 }
 
-void KRunnerAdaptor::teardown() {}
+void KRunnerAdaptor::Teardown() {}
 
 QDBusArgument& operator<<(QDBusArgument& argument, const RemoteAction& action) {
     argument.beginStructure();

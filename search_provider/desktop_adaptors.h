@@ -22,13 +22,13 @@ public:
     explicit ShellSearchAdaptor(SearchProviderService* service);
 
 public slots:
-    QStringList getInitialResultSet(const QStringList& terms);
+    QStringList GetInitialResultSet(const QStringList& terms);
     // A narrower search than the last one; answered by a search of its own, which is as fast.
-    QStringList getSubsearchResultSet(const QStringList& previousResults, const QStringList& terms);
+    QStringList GetSubsearchResultSet(const QStringList& previousResults, const QStringList& terms);
     // name, description "<disc> — <folder>", icon and id for each identity still valid.
-    ResultMetas getResultMetas(const QStringList& identifiers);
-    void activateResult(const QString& identifier, const QStringList& terms, uint timestamp);
-    void launchSearch(const QStringList& terms, uint timestamp);
+    ResultMetas GetResultMetas(const QStringList& identifiers);
+    void ActivateResult(const QString& identifier, const QStringList& terms, uint timestamp);
+    void LaunchSearch(const QStringList& terms, uint timestamp);
 
 private:
     SearchProviderService* m_service;
@@ -64,11 +64,11 @@ public:
     static constexpr const char* kSearchAction = "suchen";
 
 public slots:
-    RemoteActions actions();
-    RemoteMatches match(const QString& query);
+    RemoteActions Actions();
+    RemoteMatches Match(const QString& query);
     // An empty action opens the hit's folder ("Ordner öffnen").
-    void run(const QString& matchId, const QString& actionId);
-    void teardown();
+    void Run(const QString& matchId, const QString& actionId);
+    void Teardown();
 
 private:
     SearchProviderService* m_service;

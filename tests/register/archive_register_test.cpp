@@ -403,7 +403,7 @@ TEST_F(RegisterTest, RemoveAndRenameThatTheListingWouldNotShowAreRefused) {
 }
 
 // A settings file that is none: each operation fails at once with a message, none blocks or
-// reads without end. run in a child with an alarm, so a hang fails instead of stalling.
+// reads without end. Run in a child with an alarm, so a hang fails instead of stalling.
 TEST_F(RegisterTest, SettingsFileThatIsNoRegularFileIsRefusedByEveryOperation) {
     struct Case {
         const char* name;

@@ -172,13 +172,13 @@ protected:
         return bus->call(message, QDBus::Block, /*timeout=*/30000);
     }
     QStringList initialResults(const QStringList& terms) {
-        const QDBusMessage reply = call(kShell, QStringLiteral("getInitialResultSet"), {terms});
+        const QDBusMessage reply = call(kShell, QStringLiteral("GetInitialResultSet"), {terms});
         EXPECT_EQ(reply.type(), QDBusMessage::ReplyMessage) << reply.errorMessage().toStdString();
         return reply.arguments().value(0).toStringList();
     }
-    // name|description of each id, as getResultMetas gives them.
+    // name|description of each id, as GetResultMetas gives them.
     std::vector<std::string> metas(const QStringList& ids) {
-        const QDBusMessage reply = call(kShell, QStringLiteral("getResultMetas"), {ids});
+        const QDBusMessage reply = call(kShell, QStringLiteral("GetResultMetas"), {ids});
         EXPECT_EQ(reply.type(), QDBusMessage::ReplyMessage) << reply.errorMessage().toStdString();
         ResultMetas list;
         reply.arguments().value(0).value<QDBusArgument>() >> list;
@@ -194,7 +194,7 @@ protected:
         return texts;
     }
     RemoteMatches match(const QString& query) {
-        const QDBusMessage reply = call(kRunner, QStringLiteral("match"), {query});
+        const QDBusMessage reply = call(kRunner, QStringLiteral("Match"), {query});
         EXPECT_EQ(reply.type(), QDBusMessage::ReplyMessage) << reply.errorMessage().toStdString();
         RemoteMatches matches;
         reply.arguments().value(0).value<QDBusArgument>() >> matches;
@@ -256,7 +256,7 @@ TEST_F(SearchProviderTest, ShellGetsHitsBestFirstWithMetasInBothEncodings) {
     // Several words: each must occur; the typed umlaut finds the Windows-1252 name.
     EXPECT_EQ(metas(initialResults({QStringLiteral("änd"), QStringLiteral("TXT")})),
               Texts{"Änderung.txt|CD Beta — E:\\TEXTE\\"});
-    const QDBusMessage sub = call(kShell, QStringLiteral("getSubsearchResultSet"),
+    const QDBusMessage sub = call(kShell, QStringLiteral("GetSubsearchResultSet"),
                                   {ids, QStringList{QStringLiteral("readme.t")}});
     EXPECT_EQ(metas(sub.arguments().value(0).toStringList()),
               (Texts{"readme.txt|CD Alpha — D:\\DOCS\\", "alte readme.txt|CD Alpha — D:\\DOCS\\"}));
@@ -278,7 +278,7 @@ TEST_F(SearchProviderTest, KRunnerMatchesWithSubtextAndActions) {
     ASSERT_FALSE(exact.isEmpty());
     EXPECT_EQ(exact[0].type, 100);
 
-    const QDBusMessage reply = call(kRunner, QStringLiteral("actions"), {});
+    const QDBusMessage reply = call(kRunner, QStringLiteral("Actions"), {});
     RemoteActions actions;
     reply.arguments().value(0).value<QDBusArgument>() >> actions;
     ASSERT_EQ(actions.size(), 1);
@@ -286,8 +286,8 @@ TEST_F(SearchProviderTest, KRunnerMatchesWithSubtextAndActions) {
 
     // The action opens the search window with the hit's name; the shell's full search opens
     // it with a pattern that finds what the words found.
-    call(kRunner, QStringLiteral("run"), {matches[0].id, actions[0].id});
-    call(kShell, QStringLiteral("launchSearch"),
+    call(kRunner, QStringLiteral("Run"), {matches[0].id, actions[0].id});
+    call(kShell, QStringLiteral("LaunchSearch"),
          {QStringList{QStringLiteral("Alte"), QStringLiteral("readme TXT")}, 0u});
     ASSERT_TRUE(waitUntil([&] { return launches().size() >= 2; }));
     EXPECT_EQ(launches(),
@@ -373,7 +373,7 @@ TEST_F(SearchProviderTest, ActivatingAHitOpensItsFolderOrAsksForTheDisc) {
         ASSERT_TRUE(mount.mount(iso, mountPoint));
         const RemoteMatches matches = match(QStringLiteral("readme.txt"));
         ASSERT_FALSE(matches.isEmpty());
-        call(kRunner, QStringLiteral("run"), {matches[0].id, QString()});
+        call(kRunner, QStringLiteral("Run"), {matches[0].id, QString()});
         ASSERT_TRUE(waitUntil([&] { return !fileManager.shown.isEmpty(); }))
             << "nothing shown; launches: " << readFile(dir.path() + "/launches.txt");
         EXPECT_EQ(fileManager.shown,
@@ -384,7 +384,7 @@ TEST_F(SearchProviderTest, ActivatingAHitOpensItsFolderOrAsksForTheDisc) {
     fileManager.shown.clear();
     const QStringList ids = initialResults({QStringLiteral("readme.txt")});
     ASSERT_FALSE(ids.isEmpty());
-    call(kShell, QStringLiteral("activateResult"), {ids[0], QStringList{}, 0u});
+    call(kShell, QStringLiteral("ActivateResult"), {ids[0], QStringList{}, 0u});
     const std::string findBox =
         "DISPLAY=" + g_display + " xdotool search --name '^Information$' 2>/dev/null";
     ASSERT_TRUE(waitUntil([&] { return !shellOutput(findBox).empty(); }))
