@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "catalogue/catalogue_name.h"
+#include "catalogue/disc_save.h"
 #include "catalogue/format.h"
 #include "catalogue/new_catalogue.h"
 #include "catalogue/reread_in_place.h"
@@ -212,7 +213,7 @@ int scanAndRegister(const ScanOptions& options, const std::string& root) {
     std::vector<RegisterEntry> entries;
     try {
         entries = archive.LoadArchiveRegister();
-        archive.LowestFreeEntryNumber();  // a register that cannot hand out a number refuses now
+        archive.checkCanAddEntry();  // a register that cannot hand out a number refuses now
     } catch (const RegisterError& e) {
         throw CommandError(e.what());
     }
@@ -255,19 +256,19 @@ int scanAndRegister(const ScanOptions& options, const std::string& root) {
             catalogue = resolvePathCase(known->CatalogPath);
             detailsError = saveDiscAgain(archive, *known, state, disc, resolvePathCase);
         } else {
-            NewCatalogueFile created;
-            if (const int error = created.create(file); error != 0) {
-                if (error == EEXIST)
-                    throw CommandError("Die Datei " + file + " existiert bereits");
-                throw CommandError("Kann " + file + " nicht anlegen: " + systemErrorText(error));
-            }
-            created.write(state.lines);
-            catalogue = file;
-            detailsError = writeScanDetails(file, state, disc);
-            const long long number =
-                archive.AddRegisterEntry(EntryAllocation::LowestFree, description,
-                                         toUpperAscii(file), VolumeIdentity{disc.label, disc.uuid});
-            saved = {description, std::to_string(number), toUpperAscii(file), {}};
+            // The names were checked before the walk; one taken meanwhile is refused, not
+            // asked about.
+            auto refuse = [](const std::string& refused) -> OtherName {
+                throw CommandError(pathExists(refused)
+                                       ? "Die Datei " + refused + " existiert bereits"
+                                       : "Kann " + refused + " nicht anlegen");
+            };
+            const std::optional<SavedDisc> made = saveReadDisc(
+                archive, registerFolder(options.settings),
+                ReadDisc{state, description, VolumeIdentity{disc.label, disc.uuid}, disc}, refuse);
+            catalogue = made->nativePath;
+            detailsError = made->detailsError;
+            saved = {description, std::to_string(made->number), made->registeredPath, {}};
         }
     } catch (const CatalogueError& e) {
         throw CommandError("Kann nicht nach " + (catalogue.empty() ? file : catalogue) +

@@ -20,6 +20,7 @@
 #include <unordered_map>
 
 #include "catalogue/catalogue_name.h"
+#include "catalogue/disc_save.h"
 #include "catalogue/format.h"
 #include "catalogue/new_catalogue.h"
 #include "catalogue/reread_in_place.h"
@@ -773,46 +774,33 @@ void TArchiveCD::saveCatalogue() {
         saveInPlace();
         return;
     }
-    const ArchiveRegister archive(settingsFilePath());
-    // A register that cannot hand out a number refuses before any file is made; the number
-    // itself is taken when the entry is written, under the register's lock.
-    archive.LowestFreeEntryNumber();
-    const std::string description = userBytes(Edit1->text());
-    std::string fileName = catalogueFileName(dataFolder(), description);
-    // A name formed from the description must not lead into another folder; a name chosen
-    // in the dialog is the user's. An empty description (or one of blanks only, which reads
-    // back empty) never makes a register entry, nor does a name the register cannot hold.
-    bool nameFromDescription = true;
-    NewCatalogueFile catalogue;
-    for (;;) {
-        // A name in use in any letter case is refused: the register's upper-cased path could
-        // name either of the two files.
-        const bool created = !descriptionReadsEmpty(description) &&
-                             (!nameFromDescription || descriptionNamesAFile(description)) &&
-                             registerHoldsPath(toUpperAscii(fileName)) &&
-                             catalogue.create(fileName) == 0;
-        if (created) {
-            break;
-        }
+    // The one question of the save: the file could not be made; under another name?
+    auto askOtherName = [this](const std::string& refused) {
         const BoxButton answer = dialogs().messageBox(
             this, QStringLiteral("Fehler"),
-            QStringLiteral("Die Datei ") + displayText(fileName) +
+            QStringLiteral("Die Datei ") + displayText(refused) +
                 QStringLiteral(" konnte nicht erstellt werden. Unter anderem Dateinamen "
                                "abspeichern?"),
             BoxIcon::Error, {BoxButton::Yes, BoxButton::Cancel});
         if (answer != BoxButton::Yes) {
-            return;
+            return OtherName{};
         }
         const std::optional<QString> chosen = dialogs().saveFileName(this, kCatalogueFilter);
-        if (chosen) {
-            fileName = withCatalogueExtension(QFile::encodeName(*chosen).toStdString());
-            nameFromDescription = false;
+        if (!chosen) {
+            return OtherName{OtherName::Answer::Retry, {}};
         }
+        return OtherName{OtherName::Answer::Use,
+                         withCatalogueExtension(QFile::encodeName(*chosen).toStdString())};
+    };
+    const std::optional<SavedDisc> saved = saveReadDisc(
+        ArchiveRegister(settingsFilePath()), dataFolder(),
+        ReadDisc{m_state, userBytes(Edit1->text()), m_scannedVolume, m_scannedDisc}, askOtherName);
+    if (!saved) {
+        return;
     }
-    catalogue.write(m_state.lines);
-    saveDetails(fileName);
-    archive.AddRegisterEntry(EntryAllocation::LowestFree, description, toUpperAscii(fileName),
-                             m_scannedVolume);
+    if (saved->detailsError != 0) {
+        showDetailsError(saved->nativePath, saved->detailsError);
+    }
     finishSave();
 }
 
@@ -825,15 +813,9 @@ void TArchiveCD::saveInPlace() {
     finishSave();
 }
 
-void TArchiveCD::saveDetails(const std::string& catalogueNativePath) {
+void TArchiveCD::showDetailsError(const std::string& catalogueNativePath, int error) {
     // The catalogue is whole and usable without its details, so a failure to write them is
     // said but does not stop the save.
-    if (const int error = writeScanDetails(catalogueNativePath, m_state, m_scannedDisc)) {
-        showDetailsError(catalogueNativePath, error);
-    }
-}
-
-void TArchiveCD::showDetailsError(const std::string& catalogueNativePath, int error) {
     if (Application* app = Application::instance()) {
         app->showErrorBox(QStringLiteral("Die Details zu ") + displayText(catalogueNativePath) +
                           QStringLiteral(" konnten nicht gespeichert werden: ") +

@@ -124,7 +124,6 @@ private:
     void finishSave();
     void scanDisc();
     // Writes the details of the scan beside the catalogue just written there.
-    void saveDetails(const std::string& catalogueNativePath);
     // The read of a disc that is in the register already: asks (or, in an automatic read,
     // passes it over); false when the disc is not to be read.
     bool readKnownDisc(const Drive& drive, const VolumeIdentity& volume);

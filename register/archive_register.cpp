@@ -227,6 +227,10 @@ long long ArchiveRegister::EntryNumberAfterHighest() const {
     return afterHighest(numbersInUse(readDocument(m_path)));
 }
 
+void ArchiveRegister::checkCanAddEntry() const {
+    numbersInUse(readDocument(m_path));
+}
+
 void ArchiveRegister::WriteRegisterEntry(long long number, const std::string& description,
                                          const std::string& path,
                                          const VolumeIdentity& volume) const {

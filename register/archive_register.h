@@ -91,6 +91,9 @@ public:
     long long LowestFreeEntryNumber() const;
     // One above the highest number in use, at least 1. Throws like LowestFreeEntryNumber.
     long long EntryNumberAfterHighest() const;
+    // Throws RegisterError when no entry could be added now: the register cannot be read, or a
+    // key's number is no integer. Reads only; AddRegisterEntry takes the number itself.
+    void checkCanAddEntry() const;
     // Writes CDName<n>=description and CDArchive<n>=path, and the disc's identity as
     // [CDVolumes] CDVolume<n> unless it is empty and no such key exists (so a register without
     // that section gets none). All keys change in one replace of the file, so a refused write
