@@ -5,20 +5,32 @@
 namespace korvanex {
 
 void ResultTableWriter::appendStart(std::string& out) const {
-    if (m_form != Form::Csv)
-        return;
-    out += "\xEF\xBB\xBF";
-    appendRow(out, kResultCaptions[0], kResultCaptions[1], kResultCaptions[2]);
+    appendStart(out, {kResultCaptions[0], kResultCaptions[1], kResultCaptions[2]});
 }
 
 void ResultTableWriter::appendRow(std::string& out, std::string_view name,
                                   std::string_view description, std::string_view folder) const {
+    appendRow(out, {name, description, folder});
+}
+
+void ResultTableWriter::appendStart(std::string& out,
+                                    std::initializer_list<std::string_view> captions) const {
+    if (m_form != Form::Csv)
+        return;
+    out += "\xEF\xBB\xBF";
+    appendRow(out, captions);
+}
+
+void ResultTableWriter::appendRow(std::string& out,
+                                  std::initializer_list<std::string_view> fields) const {
     const char separator = m_form == Form::Csv ? ',' : '\t';
-    appendField(out, name);
-    out.push_back(separator);
-    appendField(out, description);
-    out.push_back(separator);
-    appendField(out, folder);
+    bool first = true;
+    for (const std::string_view field : fields) {
+        if (!first)
+            out.push_back(separator);
+        first = false;
+        appendField(out, field);
+    }
     out += m_form == Form::Csv ? "\r\n" : "\n";
 }
 

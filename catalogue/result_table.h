@@ -1,5 +1,6 @@
 #pragma once
 
+#include <initializer_list>
 #include <string>
 #include <string_view>
 
@@ -34,6 +35,11 @@ public:
     // Appends one row of three fields (bytes as the catalogue holds them).
     void appendRow(std::string& out, std::string_view name, std::string_view description,
                    std::string_view folder) const;
+
+    // The same for a table of other columns: the start with these captions, and a row of as
+    // many fields.
+    void appendStart(std::string& out, std::initializer_list<std::string_view> captions) const;
+    void appendRow(std::string& out, std::initializer_list<std::string_view> fields) const;
 
 private:
     void appendField(std::string& out, std::string_view bytes) const;

@@ -76,6 +76,23 @@ int runSearch(const SearchOptions& options);
 // Prints the disc record of the catalogue's details; exit 1 when it has none that hold.
 int runInfo(const std::string& catalog);
 
+struct VerifyOptions {
+    bool anywhere = false;  // every file somewhere below the folder, as in a reorganised backup
+    std::string catalog;
+    std::string folder;
+};
+// Compares the disc or copy below the folder with the catalogue and its details and prints one
+// line per difference; exit 0 when nothing differs, 1 when something does, 2 when the
+// catalogue or the folder cannot be read, 130 when stopped.
+int runVerify(const VerifyOptions& options);
+
+struct DuplicatesOptions {
+    std::string settings;
+};
+// Prints the files present on more than one disc of the register, a row per copy; exit 0 with
+// such files, 1 without.
+int runDuplicates(const DuplicatesOptions& options);
+
 // list | add CATALOG [DESCRIPTION] | remove NUMBER | rename NUMBER DESCRIPTION.
 // `arguments` starts with the sub-command. For add, `volume` is the mount point of the disc
 // whose label and UUID the entry records. Throws UsageError and CommandError.

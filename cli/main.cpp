@@ -32,6 +32,8 @@ constexpr const char* kUsage =
     "  korvanex-cli search [--no-zip] [--csv] [--discs MUSTER] [--settings INI]\n"
     "                      [--threads N] MUSTER [KATALOG...]\n"
     "  korvanex-cli match NAME MUSTER\n"
+    "  korvanex-cli verify [--anywhere] KATALOG ORDNER\n"
+    "  korvanex-cli duplicates [--settings INI]\n"
     "  korvanex-cli register [--settings INI] list\n"
     "                        | add [--volume PFAD] KATALOG [BESCHREIBUNG]\n"
     "                        | remove NUMMER | rename NUMMER BESCHREIBUNG\n"
@@ -56,6 +58,13 @@ constexpr const char* kUsage =
     "         --threads liest mit N Threads (Vorgabe: einer je Prozessorkern), die\n"
     "         Reihenfolge der Treffer bleibt dieselbe.\n"
     "match    prüft, ob NAME auf MUSTER passt (Rückgabewert 0) oder nicht (1).\n"
+    "verify   vergleicht die CD (oder eine Kopie) unter ORDNER mit KATALOG und seinen Details:\n"
+    "         je Abweichung eine Zeile \"fehlt\", \"geändert\", \"unlesbar\" oder \"neu\", "
+    "Tabulator,\n"
+    "         Pfad; Rückgabewert 0 ohne, 1 mit Abweichungen. --anywhere prüft nur, ob jede\n"
+    "         Datei irgendwo unter ORDNER mit gleichem Inhalt liegt (eine Sicherung).\n"
+    "duplicates listet die Dateien, die auf mehr als einer CD des Registers liegen: je Kopie\n"
+    "         Gruppe, Größe in Bytes, Name, Beschreibung und Ordner.\n"
     "register zeigt und ändert das Archivregister (Vorgabe: CDArchiv.ini im Programmordner,\n"
     "         ist dieser schreibgeschützt in ~/.local/share/Korvanex bzw. "
     "$XDG_DATA_HOME/Korvanex);\n"
@@ -223,6 +232,22 @@ int run(int argc, char** argv) {
         requirePositional(parsed, 2, 2);
         return SearchPattern(parsed.positional[1]).matches(parsed.positional[0]) ? kExitOk
                                                                                  : kExitFailure;
+    }
+    if (command == "verify") {
+        const ParsedArguments parsed = parseArguments(argc, argv, {"--anywhere"}, {});
+        requirePositional(parsed, 2, 2);
+        VerifyOptions options;
+        options.anywhere = parsed.flags.count("--anywhere") > 0;
+        options.catalog = parsed.positional[0];
+        options.folder = parsed.positional[1];
+        return runVerify(options);
+    }
+    if (command == "duplicates") {
+        const ParsedArguments parsed = parseArguments(argc, argv, {}, {"--settings"});
+        requirePositional(parsed, 0, 0);
+        DuplicatesOptions options;
+        options.settings = settingsOf(parsed);
+        return runDuplicates(options);
     }
     if (command == "register") {
         const ParsedArguments parsed = parseArguments(argc, argv, {}, {"--settings", "--volume"});

@@ -9,6 +9,7 @@
 #include <QTreeView>
 #include <QVBoxLayout>
 
+#include "catalogue/details_file.h"
 #include "platform/ui/application.h"
 #include "platform/ui/text_codec.h"
 #include "search_window/catalogue_tree_model.h"
@@ -51,6 +52,14 @@ CatalogueBrowser::CatalogueBrowser(const std::string& catalogPath, const std::st
     m_status->setObjectName(QStringLiteral("CatalogueStatus"));
     m_status->setFrameShape(QFrame::Panel);
     m_status->setFrameShadow(QFrame::Sunken);
+    // The last check of the disc or a backup, where the details record one.
+    const CatalogueDetails details = CatalogueDetails::load(nativePath);
+    if (details.valid() && details.view().disc().lastCheckAt != kUnknownTime) {
+        const DiscRecord& disc = details.view().disc();
+        m_status->setText(m_status->text() + QStringLiteral("; letzte Prüfung ") +
+                          QString::fromStdString(formatLocalTime(disc.lastCheckAt)) +
+                          QStringLiteral(": ") + QString::fromStdString(disc.lastCheckOutcome));
+    }
 
     auto* layout = new QVBoxLayout(this);
     layout->setContentsMargins(4, 4, 4, 4);

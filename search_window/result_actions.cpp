@@ -28,23 +28,13 @@
 #include "platform/ui/application.h"
 #include "platform/ui/dialogs.h"
 #include "platform/ui/text_codec.h"
+#include "search_window/csv_file.h"
 #include "search_window/folder_opener.h"
 #include "search_window/result_model.h"
 
 namespace korvanex {
 
 namespace {
-
-const QString kCsvFilter = QStringLiteral("CSV-Datei (*.csv)|*.csv");
-
-// A name without an extension (no "." after its last "/") gets ".csv".
-std::string withCsvExtension(std::string path) {
-    const std::size_t slash = path.rfind('/');
-    const std::size_t dot = path.rfind('.');
-    if (dot == std::string::npos || (slash != std::string::npos && dot < slash))
-        path += ".csv";
-    return path;
-}
 
 // The list's cells stay editable in place, but a double click opens the folder only: the
 // edit that the click on an already selected row has scheduled is not started.
@@ -195,26 +185,11 @@ void ResultActions::saveResultList() {
         !m_lastSaveFolder.isEmpty()
             ? m_lastSaveFolder
             : QStandardPaths::writableLocation(QStandardPaths::DocumentsLocation);
-    const std::optional<QString> chosen = dialogs().saveFileName(
-        m_view->window(), kCsvFilter, QDir(folder).filePath(QStringLiteral("Ergebnisliste.csv")));
-    if (!chosen)
-        return;
-    m_lastSaveFolder = QFileInfo(*chosen).absolutePath();
-    std::string path = withCsvExtension(QFile::encodeName(*chosen).toStdString());
-    path = resolvePathCase(path);
-    if (exactPathExists(path) &&
-        dialogs().messageBox(m_view->window(), QStringLiteral("Bestätigen"),
-                             QStringLiteral("Die Datei ") + displayText(path) +
-                                 QStringLiteral(" ist schon vorhanden. Soll sie ersetzt werden?"),
-                             BoxIcon::Confirmation,
-                             {BoxButton::Yes, BoxButton::No}) != BoxButton::Yes) {
-        return;
-    }
-    if (!replaceFileAtomically(path, csvText())) {
-        const int error = errno;
-        throw std::runtime_error("Die Datei " + path +
-                                 " konnte nicht geschrieben werden: " + systemErrorText(error));
-    }
+    const std::optional<QString> chosen =
+        saveCsvFile(m_view->window(), QDir(folder).filePath(QStringLiteral("Ergebnisliste.csv")),
+                    [this] { return csvText(); });
+    if (chosen)
+        m_lastSaveFolder = QFileInfo(*chosen).absolutePath();
 }
 
 }  // namespace korvanex

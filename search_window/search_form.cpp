@@ -19,6 +19,7 @@
 #include "search_window/about_box.h"
 #include "search_window/catalogue_browser.h"
 #include "search_window/dialog_sounds.h"
+#include "search_window/disc_checks.h"
 #include "search_window/insert_disc_box.h"
 #include "search_window/options_menu.h"
 #include "search_window/result_actions.h"
@@ -396,6 +397,9 @@ void TSearchForm::createMenus() {
     Eintragumbenennen2 =
         action(Archive1, "Eintragumbenennen2", QStringLiteral("Eintrag &umbenennen..."),
                &TSearchForm::Eintragumbenennen2Click);
+    Archive1->addSeparator();
+    DoppelteDateien1 = action(Archive1, "DoppelteDateien1", QStringLiteral("&Doppelte Dateien..."),
+                              &TSearchForm::DoppelteDateien1Click);
 
     m_options = new OptionsMenu(bar, &TSearchForm::settingsFilePath, this);
 
@@ -428,6 +432,11 @@ void TSearchForm::createMenus() {
     // Before "Katalog anzeigen...", which stays the menu's last item.
     PopupMenu1->removeAction(NeuEinlesen1);
     PopupMenu1->insertAction(KatalogAnzeigen1, NeuEinlesen1);
+    CDPruefen1 = action(PopupMenu1, "CDPruefen1", QStringLiteral("CD prüfen..."),
+                        &TSearchForm::CDPruefen1Click);
+    SicherungPruefen1 =
+        action(PopupMenu1, "SicherungPruefen1", QStringLiteral("Sicherung prüfen..."),
+               &TSearchForm::SicherungPruefen1Click);
 }
 
 // ---- window events ----
@@ -703,6 +712,8 @@ void TSearchForm::PopupMenu1Popup() {
     Eintragumbenennen1->setEnabled(marked == 1);
     KatalogAnzeigen1->setEnabled(ListBox1->count() > 0);
     NeuEinlesen1->setEnabled(ListBox1->count() > 0);
+    CDPruefen1->setEnabled(ListBox1->count() > 0);
+    SicherungPruefen1->setEnabled(ListBox1->count() > 0);
     AlleEintrgemarkieren1->setEnabled(true);
     AlleEintrgeabwhlen1->setEnabled(true);
 }
@@ -808,6 +819,35 @@ void TSearchForm::typeAhead(const QString& text) {
     const QModelIndex index = ListBox1->model()->index(static_cast<int>(*found), 0);
     ListBox1->selectionModel()->setCurrentIndex(index, QItemSelectionModel::NoUpdate);
     ListBox1->scrollTo(index);
+}
+
+std::optional<CheckedCatalogue> TSearchForm::popupCatalogue() {
+    const int item = popupItem();
+    if (item < 0)
+        return std::nullopt;
+    const auto at = static_cast<std::size_t>(item);
+    return CheckedCatalogue{m_catalogPaths[at], DiscWanted{m_volumes[at].label, m_volumes[at].uuid,
+                                                           m_descriptions[at]}};
+}
+
+void TSearchForm::CDPruefen1Click() {
+    if (const std::optional<CheckedCatalogue> catalogue = popupCatalogue())
+        checkDisc(this, *catalogue);
+}
+
+void TSearchForm::SicherungPruefen1Click() {
+    if (const std::optional<CheckedCatalogue> catalogue = popupCatalogue())
+        checkBackup(this, *catalogue);
+}
+
+void TSearchForm::DoppelteDateien1Click() {
+    std::vector<CheckedCatalogue> catalogues;
+    for (std::size_t at = 0; at < m_catalogPaths.size(); ++at) {
+        catalogues.push_back(CheckedCatalogue{
+            m_catalogPaths[at],
+            DiscWanted{m_volumes[at].label, m_volumes[at].uuid, m_descriptions[at]}});
+    }
+    showDuplicates(this, catalogues);
 }
 
 void TSearchForm::Archive1Click() {

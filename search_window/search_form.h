@@ -3,6 +3,7 @@
 #include "platform/drives/disc_match.h"
 #include "platform/ui/event_pump.h"
 #include "register/archive_register.h"
+#include "search_window/disc_checks.h"
 #include "search_window/image_list.h"
 
 #include <QMainWindow>
@@ -12,6 +13,7 @@
 #include <chrono>
 #include <functional>
 #include <memory>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -117,6 +119,12 @@ public:
     void typeAhead(const QString& text);
     // True while a key typed now continues what was typed before.
     bool typingGoesOn() const;
+    // "CD prüfen..." and "Sicherung prüfen...": the catalogue under the pointer (else the
+    // current one) against its disc or against a backup folder.
+    void CDPruefen1Click();
+    void SicherungPruefen1Click();
+    // "Doppelte Dateien...": the files that lie on more than one disc of the list.
+    void DoppelteDateien1Click();
     void Archive1Click();  // the menu "&Archive" opens
     void SpeedButton1Click();
     void SpeedButton2Click();
@@ -176,6 +184,9 @@ public:
     QAction* NeuEinlesen1;
     QAction* EintraegeMarkieren1;
     QAction* MarkierungUmkehren1;
+    QAction* CDPruefen1 = nullptr;
+    QAction* SicherungPruefen1 = nullptr;
+    QAction* DoppelteDateien1 = nullptr;
     // The menu "Optionen" and its switches.
     OptionsMenu* optionsMenu() const { return m_options; }
     // The result list's context menu and its commands.
@@ -237,6 +248,8 @@ private:
     std::vector<DiscWanted> m_runDiscs;
     ResultActions* m_resultActions = nullptr;
     OptionsMenu* m_options = nullptr;
+    // The catalogue under the pointer when the list's menu opened, else the current one.
+    std::optional<korvanex::CheckedCatalogue> popupCatalogue();
     int m_popupItem = -1;  // the catalogue list item under the pointer when its menu opened
     bool m_reloadFlag = false;
     std::atomic<bool> m_stopFlag{false};  // read by the search's threads

@@ -57,4 +57,8 @@ std::string programFilesFolder() {
     return ::geteuid() == 0 ? std::string("/opt") : homeFolder();
 }
 
+bool isTerminal(int fd) {
+    return ::isatty(fd) == 1;
+}
+
 }  // namespace korvanex

@@ -24,6 +24,9 @@ bool exactPathExists(const std::string& path);
 // Removes the file (or link) at `path`. Returns false when that fails; errno tells why.
 bool removeFile(const std::string& path);
 
+// True when the descriptor `fd` (2 for standard error) is a terminal, where progress is shown.
+bool isTerminal(int fd);
+
 // The process's current folder; "/" when it cannot be read.
 std::string currentFolder();
 

@@ -154,6 +154,20 @@ public:
                                         const QString& start) override {
         return runFileDialog(parent, filter, /*save=*/true, start);
     }
+
+    std::optional<QString> folderName(QWidget* parent, const QString& title) override {
+        QFileDialog dialog(parent, title);
+        dialog.setOption(QFileDialog::DontUseNativeDialog);
+        dialog.setFileMode(QFileDialog::Directory);
+        dialog.setOption(QFileDialog::ShowDirsOnly);
+        dialog.setLabelText(QFileDialog::LookIn, QStringLiteral("Suchen in:"));
+        dialog.setLabelText(QFileDialog::FileName, QStringLiteral("Ordner:"));
+        dialog.setLabelText(QFileDialog::Accept, QStringLiteral("&Auswählen"));
+        dialog.setLabelText(QFileDialog::Reject, QStringLiteral("Abbrechen"));
+        if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty())
+            return std::nullopt;
+        return QDir::toNativeSeparators(dialog.selectedFiles().first());
+    }
 };
 
 Dialogs* g_replacement = nullptr;

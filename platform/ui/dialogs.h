@@ -36,6 +36,8 @@ public:
                                                 const QString& start = {}) = 0;
     virtual std::optional<QString> saveFileName(QWidget* parent, const QString& filter,
                                                 const QString& start = {}) = 0;
+    // An existing folder, chosen in a dialog with `title`; nothing when cancelled.
+    virtual std::optional<QString> folderName(QWidget* parent, const QString& title) = 0;
 };
 
 // A filter of pairs "shown text|pattern[|shown text|pattern...]" in Qt's form

@@ -80,4 +80,13 @@ std::optional<QString> ScriptedDialogs::saveFileName(QWidget*, const QString& fi
     return std::nullopt;
 }
 
+std::optional<QString> ScriptedDialogs::folderName(QWidget*, const QString& title) {
+    folderTitles.push_back(title);
+    if (auto answer = next(folderAnswers))
+        return *answer;
+    if (m_unscripted == Unscripted::Fail)
+        ADD_FAILURE() << "unerwarteter Ordner-Dialog: " << title.toStdString();
+    return std::nullopt;
+}
+
 }  // namespace korvanex::testing

@@ -48,6 +48,9 @@ public:
     std::vector<QString> saveStarts;
     std::deque<std::optional<QString>> saveAnswers;  // nullopt: cancelled
 
+    std::vector<QString> folderTitles;
+    std::deque<std::optional<QString>> folderAnswers;  // nullopt: cancelled
+
     BoxButton messageBox(QWidget*, const QString& caption, const QString& text, BoxIcon icon,
                          const QList<BoxButton>& buttons) override;
     int choiceBox(QWidget*, const QString& caption, const QString& text, BoxIcon icon,
@@ -59,6 +62,7 @@ public:
                                         const QString& start) override;
     std::optional<QString> saveFileName(QWidget*, const QString& filter,
                                         const QString& start) override;
+    std::optional<QString> folderName(QWidget*, const QString& title) override;
 
 private:
     Unscripted m_unscripted;
