@@ -437,6 +437,11 @@ void TSearchForm::createMenus() {
     SicherungPruefen1 =
         action(PopupMenu1, "SicherungPruefen1", QStringLiteral("Sicherung prüfen..."),
                &TSearchForm::SicherungPruefen1Click);
+    // Also before "Katalog anzeigen...", which stays the menu's last item.
+    for (QAction* check : {CDPruefen1, SicherungPruefen1}) {
+        PopupMenu1->removeAction(check);
+        PopupMenu1->insertAction(KatalogAnzeigen1, check);
+    }
 }
 
 // ---- window events ----

@@ -62,7 +62,7 @@ eval "$(xdotool getwindowgeometry --shell "$win")"  # X, Y, WIDTH, HEIGHT
 xdotool mousemove $((X + 150)) $((Y + 120)) click 3
 sleep 0.5
 shot checks_catalogue_menu
-xdotool key Up Return
+xdotool key Up Up Return  # Sicherung prüfen..., above Katalog anzeigen...
 sleep 1
 xdotool type --delay 20 "$work/discs/sicherung"
 xdotool key Return
@@ -76,7 +76,7 @@ xdotool windowfocus --sync "$win"
 if [ -n "$mounted" ]; then
     xdotool mousemove $((X + 150)) $((Y + 120)) click 3
     sleep 0.5
-    xdotool key Up Up Return
+    xdotool key Up Up Up Return  # CD prüfen...
     sleep 2
     shot checks_disc_report
     xdotool key Escape
