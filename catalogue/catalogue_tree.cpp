@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <functional>
 
+#include "catalogue/details_file.h"
 #include "catalogue/format.h"
 #include "catalogue/reader.h"
 #include "platform/text/ascii_case.h"
@@ -16,7 +17,7 @@ class TreeSink : public SearchSink {
 public:
     explicit TreeSink(CatalogueTree& tree) : m_tree(tree) {}
     bool row(std::size_t, const SearchRow& row) override {
-        m_tree.addRow(std::string(row.name), std::string(row.folder));
+        m_tree.addRow(std::string(row.name), std::string(row.folder), row.lineOffset);
         return true;
     }
 
@@ -44,6 +45,10 @@ CatalogueTree CatalogueTree::read(const std::string& catalogPath, const std::str
     request.searchInZip = true;
     if (searchCatalogue(nativePath, request, sink).errorNumber != 0)
         throw CatalogueError("Konnte " + catalogPath + " nicht öffnen!");
+    const CatalogueDetails details = CatalogueDetails::load(nativePath);
+    tree.m_detailsState = details.state();
+    if (details.valid())
+        tree.takeDetails(details.view());
     tree.finish();
     return tree;
 }
@@ -78,17 +83,31 @@ CatalogueTree::Id CatalogueTree::folderFor(const std::string& text) {
     return id;
 }
 
-void CatalogueTree::addRow(const std::string& name, const std::string& folder) {
+void CatalogueTree::addRow(const std::string& name, const std::string& folder,
+                           std::uint64_t lineOffset) {
     // The reader lists a member with its archive's path; the archive is the row before its
     // members (a ZIP line always matches "*").
     if (m_archive != kTop && folder == m_archiveText) {
-        addNode(m_archive, Kind::Member, name, std::string());
+        m_nodes[addNode(m_archive, Kind::Member, name, std::string())].lineOffset = lineOffset;
         return;
     }
     const Id parent = folderFor(folder);
     const Id file = addNode(parent, Kind::File, name, std::string());
+    m_nodes[file].lineOffset = lineOffset;
     m_archive = file;
     m_archiveText = folder + name;
+}
+
+void CatalogueTree::takeDetails(const DetailsView& details) {
+    for (Node& node : m_nodes) {
+        FileDetails file;
+        if (node.kind != Kind::Folder && node.kind != Kind::Top &&
+            details.findLine(node.lineOffset, file)) {
+            node.size = file.size;
+            node.modifiedNs = file.modifiedNs;
+        }
+    }
+    m_detailsState = DetailsState::Valid;
 }
 
 void CatalogueTree::finish() {
@@ -113,12 +132,22 @@ void CatalogueTree::finish() {
             m_nodes[node.children[i]].row = static_cast<int>(i);
     }
     // Children always come after their parent, so one backward pass sums every subtree.
+    if (hasDetails()) {
+        for (Node& node : m_nodes) {
+            if (node.kind == Kind::Folder || node.kind == Kind::Top)
+                node.size = 0;
+        }
+    }
     for (Id id = static_cast<Id>(m_nodes.size()); id-- > 1;) {
         Node& node = m_nodes[id];
         if (node.kind != Kind::Folder)
             ++node.filesBelow;
         Node& parent = m_nodes[node.parent];
         parent.filesBelow += node.filesBelow;
+        // A member's bytes are in its archive's size; a folder's total is what its files and
+        // archives take on the disc.
+        if (hasDetails() && node.kind != Kind::Member && node.size != kUnknownSize)
+            parent.size += node.size;
         if (node.kind != Kind::Folder && node.kind != Kind::Top)
             ++parent.files;
     }

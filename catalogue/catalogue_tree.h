@@ -1,9 +1,12 @@
 #pragma once
 
 #include <cstdint>
+#include <limits>
 #include <string>
 #include <unordered_map>
 #include <vector>
+
+#include "catalogue/disc_details.h"
 
 namespace korvanex {
 
@@ -28,9 +31,16 @@ public:
         std::vector<Id> children;
         std::uint32_t files = 0;       // folders: files and archives in it; archives: members
         std::uint64_t filesBelow = 0;  // files, archives and members in it and below it
+        // From the catalogue's details, where it has valid ones: a file's, archive's or
+        // member's size and time; for a folder, the bytes of the files and archives below it
+        // (members are in their archive's size already).
+        std::uint64_t size = std::numeric_limits<std::uint64_t>::max();
+        std::int64_t modifiedNs = std::numeric_limits<std::int64_t>::min();
+        std::uint64_t lineOffset = 0;  // of the node's line in the catalogue; folders: 0
     };
 
-    // Reads the catalogue at nativePath (the reader's rules, every line with members).
+    // Reads the catalogue at nativePath (the reader's rules, every line with members) and
+    // takes sizes and times from its details file when it has valid ones.
     // Throws CatalogueError "Konnte <catalogPath> nicht öffnen!" when it cannot be read.
     static CatalogueTree read(const std::string& catalogPath, const std::string& nativePath);
 
@@ -48,8 +58,14 @@ public:
     // Building, for read(): an empty tree, the reader's rows in its order, then finish(),
     // which orders the children and counts the files.
     CatalogueTree();
-    void addRow(const std::string& name, const std::string& folder);
+    void addRow(const std::string& name, const std::string& folder, std::uint64_t lineOffset = 0);
+    // Sizes and times of the nodes whose lines `details` holds; call before finish().
+    void takeDetails(const DetailsView& details);
     void finish();
+
+    // True when sizes and times came from valid details; how the details were taken.
+    bool hasDetails() const { return m_detailsState == DetailsState::Valid; }
+    DetailsState detailsState() const { return m_detailsState; }
 
 private:
     Id folderFor(const std::string& text);
@@ -60,6 +76,7 @@ private:
     // The archive whose members may follow: its node and its folder column.
     Id m_archive = kTop;
     std::string m_archiveText;
+    DetailsState m_detailsState = DetailsState::Missing;
 };
 
 }  // namespace korvanex

@@ -1,9 +1,13 @@
 #include "catalogue/details_file.h"
 
+#include <array>
 #include <cerrno>
+#include <cstring>
 
 #include "platform/fs/file_io.h"
 #include "platform/fs/file_system.h"
+#include "platform/fs/mapped_file.h"
+#include "platform/fs/read_file.h"
 
 namespace korvanex {
 
@@ -61,13 +65,78 @@ bool removeDetailsFile(const std::string& catalogueNativePath) {
     return errno == ENOENT;
 }
 
+// The details file, open, read in 4 KiB blocks as the view asks; the last few blocks are kept,
+// since the hits of a search ask in ascending order, mostly close together.
+class CatalogueDetails::Pages : public DetailsPages {
+public:
+    ReadFile file;
+
+    std::string_view read(std::uint64_t offset, std::size_t length) override {
+        const std::uint64_t block = offset / kBlock;
+        const std::size_t at = static_cast<std::size_t>(offset % kBlock);
+        if (at + length > kBlock) {
+            // Across two blocks: read it by itself.
+            const long got = file.readAt(m_odd.data(), length, static_cast<std::int64_t>(offset));
+            return {m_odd.data(), got > 0 ? static_cast<std::size_t>(got) : 0};
+        }
+        Slot& slot = m_slots[block % kSlots];
+        if (!slot.valid || slot.block != block) {
+            const long got =
+                file.readAt(slot.bytes.data(), kBlock, static_cast<std::int64_t>(block * kBlock));
+            slot.block = block;
+            slot.length = got > 0 ? static_cast<std::size_t>(got) : 0;
+            slot.valid = true;
+        }
+        if (at >= slot.length)
+            return {};
+        return {slot.bytes.data() + at, std::min(length, slot.length - at)};
+    }
+
+private:
+    static constexpr std::size_t kBlock = 4096;
+    static constexpr std::size_t kSlots = 8;
+    struct Slot {
+        std::array<char, kBlock> bytes;
+        std::uint64_t block = 0;
+        std::size_t length = 0;
+        bool valid = false;
+    };
+    std::array<Slot, kSlots> m_slots{};
+    std::array<char, 32> m_odd{};
+};
+
+CatalogueDetails::CatalogueDetails() = default;
+CatalogueDetails::~CatalogueDetails() = default;
+CatalogueDetails::CatalogueDetails(CatalogueDetails&&) noexcept = default;
+CatalogueDetails& CatalogueDetails::operator=(CatalogueDetails&&) noexcept = default;
+
 CatalogueDetails CatalogueDetails::load(const std::string& catalogueNativePath) {
     CatalogueDetails loaded;
-    if (!loaded.m_file.open(detailsPathFor(catalogueNativePath))) {
-        loaded.m_state = errno == ENOENT ? DetailsState::Missing : DetailsState::Unreadable;
+    loaded.m_pages = std::make_unique<Pages>();
+    ReadFile& file = loaded.m_pages->file;
+    if (const int error = file.open(detailsPathFor(catalogueNativePath)); error != 0) {
+        loaded.m_state = error == ENOENT ? DetailsState::Missing : DetailsState::Unreadable;
         return loaded;
     }
-    loaded.m_state = loaded.m_view.parse(loaded.m_file.bytes());
+    // The head: 96 bytes say how long it is; a disc record is short, so one read mostly does.
+    std::string head(4096, '\0');
+    long got = file.readAt(head.data(), head.size(), 0);
+    if (got < 0) {
+        loaded.m_state = DetailsState::Unreadable;
+        return loaded;
+    }
+    head.resize(static_cast<std::size_t>(got));
+    const std::uint64_t needed = DetailsView::headLength(head);
+    if (needed > head.size() && needed <= static_cast<std::uint64_t>(file.size())) {
+        head.resize(static_cast<std::size_t>(needed));
+        got = file.readAt(head.data(), head.size(), 0);
+        if (got < 0 || static_cast<std::uint64_t>(got) != needed) {
+            loaded.m_state = DetailsState::Unreadable;
+            return loaded;
+        }
+    }
+    loaded.m_state =
+        loaded.m_view.parseHead(head, static_cast<std::uint64_t>(file.size()), *loaded.m_pages);
     if (loaded.m_state != DetailsState::Valid)
         return loaded;
 

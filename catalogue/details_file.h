@@ -3,8 +3,8 @@
 #include <cstdint>
 #include <string>
 
+#include <memory>
 #include "catalogue/disc_details.h"
-#include "platform/fs/mapped_file.h"
 
 namespace korvanex {
 
@@ -36,8 +36,9 @@ bool removeDetailsFile(const std::string& catalogueNativePath);
 // The details of one catalogue, read and checked against the catalogue as it is now. A
 // catalogue whose size or time differs from the binding is hashed; when the hash differs too,
 // the catalogue was changed or replaced since the scan and the details are Stale. Only Valid
-// details are readable; the file is mapped, and records are decoded when asked for, so loading
-// costs the same for a catalogue of any size whose time is unchanged.
+// details are readable. Loading reads the file's head only; records are read in blocks when
+// asked for, so loading costs the same for a catalogue of any size whose time is unchanged, and
+// a search's few hits read a few blocks. Moves, not copies.
 class CatalogueDetails {
 public:
     // Never throws for anything in or about the files.
@@ -49,8 +50,14 @@ public:
     // The details; empty unless valid().
     const DetailsView& view() const { return m_view; }
 
+    CatalogueDetails();
+    ~CatalogueDetails();
+    CatalogueDetails(CatalogueDetails&&) noexcept;
+    CatalogueDetails& operator=(CatalogueDetails&&) noexcept;
+
 private:
-    MappedFile m_file;
+    class Pages;
+    std::unique_ptr<Pages> m_pages;  // the open file; the view reads its records through it
     DetailsView m_view;
     DetailsState m_state = DetailsState::Missing;
 };

@@ -4,6 +4,8 @@
 #include <charconv>
 #include <cstring>
 #include <ctime>
+#include <limits>
+#include <unordered_map>
 
 namespace korvanex {
 
@@ -259,25 +261,63 @@ std::string formatUtcTime(std::int64_t seconds) {
     return std::string(text, 20);
 }
 
+namespace {
+
+// The offset of local time from UTC at `seconds`, in seconds, from the C library's zone.
+std::int64_t zoneOffsetAt(std::int64_t seconds) {
+    const auto time = static_cast<std::time_t>(seconds);
+    const std::tm* local = std::localtime(&time);
+    if (!local)
+        return 0;
+    const std::int64_t localSeconds =
+        daysFromCivil(local->tm_year + 1900, static_cast<unsigned>(local->tm_mon + 1),
+                      static_cast<unsigned>(local->tm_mday)) *
+            86400 +
+        local->tm_hour * 3600 + local->tm_min * 60 + local->tm_sec;
+    return localSeconds - seconds;
+}
+
+// The offset at `seconds`, asked of the zone once per day in which it does not change: a
+// search over thousands of hits asks for the same few days again and again.
+std::int64_t cachedZoneOffset(std::int64_t seconds) {
+    constexpr std::int64_t kMixed = std::numeric_limits<std::int64_t>::min();
+    thread_local std::unordered_map<std::int64_t, std::int64_t> byDay;
+    std::int64_t day = seconds / 86400;
+    if (seconds % 86400 < 0)
+        --day;
+    auto found = byDay.find(day);
+    if (found == byDay.end()) {
+        if (byDay.size() > 4096)
+            byDay.clear();
+        const std::int64_t start = zoneOffsetAt(day * 86400);
+        const std::int64_t end = zoneOffsetAt(day * 86400 + 86399);
+        found = byDay.emplace(day, start == end ? start : kMixed).first;
+    }
+    return found->second != kMixed ? found->second : zoneOffsetAt(seconds);
+}
+
+}  // namespace
+
 std::string formatLocalTime(std::int64_t seconds) {
     if (seconds < kFirstTime || seconds > kLastTime)
         return {};
-    const auto time = static_cast<std::time_t>(seconds);
-    std::tm parts{};
-    // The zone is read once at program start (pinLocalTimeZone); localtime's static result is
-    // copied at once.
-    const std::tm* local = std::localtime(&time);
-    if (!local)
+    const std::int64_t offset = cachedZoneOffset(seconds);
+    const std::int64_t local = seconds + offset;
+    if (local < kFirstTime || local > kLastTime)
         return {};
-    parts = *local;
-    char text[40];
-    if (std::strftime(text, sizeof text, "%Y-%m-%dT%H:%M:%S%z", &parts) == 0)
-        return {};
-    std::string out = text;
-    // strftime gives the offset as +0100; ISO 8601's extended form wants +01:00.
-    if (out.size() >= 5 && (out[out.size() - 5] == '+' || out[out.size() - 5] == '-'))
-        out.insert(out.size() - 2, ":");
-    return out;
+    // The local day and time as formatUtcTime writes UTC, then the offset as +HH:MM.
+    std::string text = formatUtcTime(local);
+    text.pop_back();  // the "Z"
+    const std::int64_t minutes = (offset < 0 ? -offset : offset) / 60;
+    char zone[8];
+    zone[0] = offset < 0 ? '-' : '+';
+    zone[1] = static_cast<char>('0' + minutes / 600 % 10);
+    zone[2] = static_cast<char>('0' + minutes / 60 % 10);
+    zone[3] = ':';
+    zone[4] = static_cast<char>('0' + minutes % 60 / 10);
+    zone[5] = static_cast<char>('0' + minutes % 10);
+    text.append(zone, 6);
+    return text;
 }
 
 bool parseUtcTime(std::string_view text, std::int64_t& seconds) {
@@ -421,6 +461,32 @@ std::string encodeDetails(const DiscDetails& details, const CatalogueBinding& bi
 
 DetailsState DetailsView::parse(std::string_view bytes) {
     *this = DetailsView{};
+    const DetailsState state = parseFrom(bytes, bytes.size());
+    if (state != DetailsState::Valid)
+        return state;
+    m_records = bytes.substr(m_recordsAt, m_count * kRecordSize);
+    m_digests =
+        m_checksums ? bytes.substr(m_recordsAt + m_count * kRecordSize) : std::string_view();
+    return state;
+}
+
+DetailsState DetailsView::parseHead(std::string_view head, std::uint64_t fileSize,
+                                    DetailsPages& pages) {
+    *this = DetailsView{};
+    const DetailsState state = parseFrom(head, fileSize);
+    if (state == DetailsState::Valid)
+        m_pages = &pages;
+    return state;
+}
+
+std::uint64_t DetailsView::headLength(std::string_view first) {
+    if (first.size() < kHeaderSize || std::memcmp(first.data(), kMagic, sizeof kMagic) != 0 ||
+        getU32(first, 8) != kVersion)
+        return 0;
+    return getU64(first, 88);
+}
+
+DetailsState DetailsView::parseFrom(std::string_view bytes, std::uint64_t size) {
     if (bytes.size() < kHeaderSize || std::memcmp(bytes.data(), kMagic, sizeof kMagic) != 0)
         return DetailsState::Damaged;
     if (getU32(bytes, 8) != kVersion)
@@ -432,14 +498,15 @@ DetailsState DetailsView::parse(std::string_view bytes) {
     const std::uint64_t textAt = getU64(bytes, 72);
     const std::uint64_t textLength = getU64(bytes, 80);
     const std::uint64_t recordsAt = getU64(bytes, 88);
-    const std::uint64_t size = bytes.size();
     const bool checksums = (flags & kChecksumsTaken) != 0;
     const std::uint64_t perRecord = kRecordSize + (checksums ? kDigestSize : 0);
 
-    // Every section in bounds and in its place, every sum checked against overflow.
-    if (textAt != kHeaderSize || textLength > size - kHeaderSize)
+    // Every section in bounds and in its place, every sum checked against overflow; the head
+    // holds everything before the records.
+    if (size < bytes.size() || textAt != kHeaderSize || textLength > size - kHeaderSize)
         return DetailsState::Damaged;
-    if (recordsAt != (kHeaderSize + textLength + 7) / 8 * 8 || recordsAt > size)
+    if (recordsAt != (kHeaderSize + textLength + 7) / 8 * 8 || recordsAt > size ||
+        recordsAt > bytes.size())
         return DetailsState::Damaged;
     if (count > (size - recordsAt) / perRecord || count * perRecord != size - recordsAt)
         return DetailsState::Damaged;
@@ -455,29 +522,50 @@ DetailsState DetailsView::parse(std::string_view bytes) {
     m_disc = std::move(disc);
     m_checksums = checksums;
     m_count = static_cast<std::size_t>(count);
-    m_records = bytes.substr(recordsAt, count * kRecordSize);
-    m_digests = checksums ? bytes.substr(recordsAt + count * kRecordSize) : std::string_view();
+    m_recordsAt = recordsAt;
     m_binding.size = getU64(bytes, 16);
     m_binding.modifiedNs = static_cast<std::int64_t>(getU64(bytes, 24));
     m_binding.sha256 = getDigest(bytes, 32);
     return DetailsState::Valid;
 }
 
+std::string_view DetailsView::recordBytes(std::size_t index) const {
+    if (!m_pages)
+        return m_records.substr(index * kRecordSize, kRecordSize);
+    return m_pages->read(m_recordsAt + std::uint64_t{index} * kRecordSize, kRecordSize);
+}
+
+std::string_view DetailsView::digestBytes(std::size_t index) const {
+    if (!m_pages)
+        return m_digests.substr(index * kDigestSize, kDigestSize);
+    return m_pages->read(
+        m_recordsAt + std::uint64_t{m_count} * kRecordSize + std::uint64_t{index} * kDigestSize,
+        kDigestSize);
+}
+
 std::uint64_t DetailsView::offsetAt(std::size_t index) const {
-    return getU64(m_records, index * kRecordSize);
+    const std::string_view record = recordBytes(index);
+    return record.size() == kRecordSize ? getU64(record, 0) : 0;
 }
 
 FileDetails DetailsView::file(std::size_t index) const {
-    const std::size_t at = index * kRecordSize;
     FileDetails file;
-    file.lineOffset = getU64(m_records, at);
-    file.size = getU64(m_records, at + 8);
-    file.modifiedNs = static_cast<std::int64_t>(getU64(m_records, at + 16));
-    file.flags = getU32(m_records, at + 24) & kKnownDetailFlags;
+    const std::string_view record = recordBytes(index);
+    if (record.size() != kRecordSize)
+        return file;  // a file that could not be read there
+    file.lineOffset = getU64(record, 0);
+    file.size = getU64(record, 8);
+    file.modifiedNs = static_cast<std::int64_t>(getU64(record, 16));
+    file.flags = getU32(record, 24) & kKnownDetailFlags;
     if (!m_checksums)
         file.flags &= ~kDetailHasChecksum;
-    if (file.flags & kDetailHasChecksum)
-        file.sha256 = getDigest(m_digests, index * kDigestSize);
+    if (file.flags & kDetailHasChecksum) {
+        const std::string_view digest = digestBytes(index);
+        if (digest.size() == kDigestSize)
+            file.sha256 = getDigest(digest, 0);
+        else
+            file.flags &= ~kDetailHasChecksum;
+    }
     return file;
 }
 
@@ -492,6 +580,40 @@ bool DetailsView::findLine(std::uint64_t lineOffset, FileDetails& out) const {
             high = middle;
     }
     if (low == m_count || offsetAt(low) != lineOffset)
+        return false;
+    out = file(low);
+    return true;
+}
+
+bool DetailsView::findLineFrom(std::size_t& cursor, std::uint64_t lineOffset,
+                               FileDetails& out) const {
+    if (m_count == 0)
+        return false;
+    // Between low and high, with offsetAt(low) <= lineOffset < offsetAt(high) (or high at the
+    // end): from the cursor forward in growing steps, else over the whole file.
+    std::size_t low = 0;
+    std::size_t high = m_count;
+    if (cursor < m_count && offsetAt(cursor) <= lineOffset) {
+        low = cursor;
+        std::size_t step = 1;
+        while (low + step < m_count && offsetAt(low + step) <= lineOffset) {
+            low += step;
+            step *= 2;
+        }
+        high = std::min(low + step, m_count);
+    } else if (offsetAt(0) > lineOffset) {
+        cursor = 0;
+        return false;
+    }
+    while (high - low > 1) {
+        const std::size_t middle = low + (high - low) / 2;
+        if (offsetAt(middle) <= lineOffset)
+            low = middle;
+        else
+            high = middle;
+    }
+    cursor = low;
+    if (offsetAt(low) != lineOffset)
         return false;
     out = file(low);
     return true;

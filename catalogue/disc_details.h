@@ -118,13 +118,29 @@ enum class DetailsState {
     Unreadable,   // present, but could not be opened or read
 };
 
+// Where a view reads the line records of a file it does not hold whole: the file's bytes at a
+// place, read when asked for (a reader keeps the blocks it read).
+class DetailsPages {
+public:
+    virtual ~DetailsPages() = default;
+    // The `length` (at most 32) bytes at `offset` of the file; fewer when they cannot be read.
+    virtual std::string_view read(std::uint64_t offset, std::size_t length) = 0;
+};
+
 // A details file's bytes, checked and read in place: the header and disc record are decoded at
-// once, line records when asked for. Holds a view of the bytes, which must outlive it.
+// once, line records when asked for. Holds a view of the bytes (or the pages it reads from),
+// which must outlive it.
 class DetailsView {
 public:
     // Checks `bytes`: Valid (the structure is sound; the binding is not compared here), Damaged
     // or Unsupported. On anything but Valid the view holds nothing.
     DetailsState parse(std::string_view bytes);
+    // The same for a file of `fileSize` bytes of which `head` holds the start, at least up to its
+    // line records (headLength); the records are read from `pages` when asked for.
+    DetailsState parseHead(std::string_view head, std::uint64_t fileSize, DetailsPages& pages);
+    // How many bytes of the file's start parseHead needs, from its first 96 bytes; 0 when
+    // they are not the start of a details file of this version.
+    static std::uint64_t headLength(std::string_view first);
 
     const CatalogueBinding& binding() const { return m_binding; }
     const DiscRecord& disc() const { return m_disc; }
@@ -136,15 +152,24 @@ public:
     // The record of the line whose marker byte is at `lineOffset`, found by bisection over the
     // ascending offsets; false when no record has exactly that offset.
     bool findLine(std::uint64_t lineOffset, FileDetails& out) const;
+    // The same for lookups in ascending order of offsets, as a search hands on its hits:
+    // `cursor` (0 at the start) keeps the place of the last one, and the search gallops on
+    // from it, so that hits close together touch the same few pages of the file.
+    bool findLineFrom(std::size_t& cursor, std::uint64_t lineOffset, FileDetails& out) const;
 
     // Every record decoded, for a caller that rewrites or compares the whole.
     DiscDetails all() const;
 
 private:
     std::uint64_t offsetAt(std::size_t index) const;
+    DetailsState parseFrom(std::string_view head, std::uint64_t fileSize);
+    std::string_view recordBytes(std::size_t index) const;
+    std::string_view digestBytes(std::size_t index) const;
 
     std::string_view m_records;
     std::string_view m_digests;
+    DetailsPages* m_pages = nullptr;
+    std::uint64_t m_recordsAt = 0;
     std::size_t m_count = 0;
     bool m_checksums = false;
     CatalogueBinding m_binding;

@@ -87,7 +87,8 @@ ResultList::~ResultList() {
     clear();
 }
 
-void ResultList::append(std::uint32_t catalogue, std::string_view name, std::string_view folder) {
+void ResultList::append(std::uint32_t catalogue, std::string_view name, std::string_view folder,
+                        std::uint64_t lineOffset) {
     if (name.size() > kMaxName)
         name = name.substr(0, kMaxName);
     const std::size_t block = m_size >> kRowBlockShift;
@@ -97,7 +98,7 @@ void ResultList::append(std::uint32_t catalogue, std::string_view name, std::str
     }
     const std::uint32_t folderIndex = internFolder(folder);
     m_rowBlocks[block][m_size & (kRowsPerBlock - 1)] =
-        Row{m_names->add(name), catalogue, folderIndex};
+        Row{m_names->add(name), catalogue, folderIndex, lineOffset};
     ++m_size;
 }
 

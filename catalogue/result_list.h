@@ -11,7 +11,7 @@ namespace korvanex {
 
 // The hits of one search run in compact form: per row the name as the catalogue holds it, the
 // index of its catalogue in the run's list and its folder, stored once for all rows that share
-// it. A row costs 16 bytes plus its name; rows are kept in 4 MiB blocks that clear() hands back
+// it. A row costs 24 bytes plus its name; rows are kept in 6 MiB blocks that clear() hands back
 // to the system whole, so a list of millions of rows goes in a fraction of a second. A list
 // with any rows holds at least three blocks' worth of address space, little of it touched.
 class ResultList {
@@ -22,7 +22,9 @@ public:
     ResultList& operator=(const ResultList&) = delete;
 
     // Appends a row. The bytes are copied; `name` longer than kMaxName is cut there.
-    void append(std::uint32_t catalogue, std::string_view name, std::string_view folder);
+    // `lineOffset`: the hit line's offset in its catalogue, by which its details are found.
+    void append(std::uint32_t catalogue, std::string_view name, std::string_view folder,
+                std::uint64_t lineOffset = 0);
 
     std::size_t size() const { return m_size; }
     bool empty() const { return m_size == 0; }
@@ -36,6 +38,7 @@ public:
     // same folder share it.
     std::size_t folderCount() const { return m_folders.size(); }
     std::uint32_t folderIndex(std::size_t row) const { return at(row).folder; }
+    std::uint64_t lineOffset(std::size_t row) const { return at(row).lineOffset; }
     std::string_view folderText(std::uint32_t index) const;
 
     // Drops every row and returns the blocks that held them to the system; no work per row.
@@ -55,6 +58,7 @@ private:
         std::uint64_t name;  // offset into the byte blocks << 21 | length
         std::uint32_t catalogue;
         std::uint32_t folder;
+        std::uint64_t lineOffset;
     };
     struct Bytes;  // an arena of byte blocks
 
@@ -63,7 +67,7 @@ private:
     }
     std::uint32_t internFolder(std::string_view folder);
 
-    static constexpr unsigned kRowBlockShift = 18;  // 4 MiB of rows
+    static constexpr unsigned kRowBlockShift = 18;  // 6 MiB of rows
     static constexpr std::size_t kRowsPerBlock = std::size_t{1} << kRowBlockShift;
 
     std::vector<Row*> m_rowBlocks;

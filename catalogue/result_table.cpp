@@ -8,6 +8,28 @@ void ResultTableWriter::appendStart(std::string& out) const {
     appendStart(out, {kResultCaptions[0], kResultCaptions[1], kResultCaptions[2]});
 }
 
+void ResultTableWriter::appendStartWithDetails(std::string& out) const {
+    if (m_form != Form::Csv)
+        return;
+    out += "\xEF\xBB\xBF";
+    appendRow(out, kResultCaptions[0], kResultCaptions[1], kResultCaptions[2], kDetailCaptions[0],
+              kDetailCaptions[1]);
+}
+
+void ResultTableWriter::appendRow(std::string& out, std::string_view name,
+                                  std::string_view description, std::string_view folder,
+                                  std::string_view size, std::string_view date) const {
+    appendRow(out, name, description, folder);
+    // The row's end goes after the two further fields.
+    out.resize(out.size() - (m_form == Form::Csv ? 2 : 1));
+    const char separator = m_form == Form::Csv ? ',' : '\t';
+    out.push_back(separator);
+    appendField(out, size);
+    out.push_back(separator);
+    appendField(out, date);
+    out += m_form == Form::Csv ? "\r\n" : "\n";
+}
+
 void ResultTableWriter::appendRow(std::string& out, std::string_view name,
                                   std::string_view description, std::string_view folder) const {
     appendRow(out, {name, description, folder});

@@ -8,6 +8,8 @@ namespace korvanex {
 
 // The captions of the result list's three columns, in their order.
 inline constexpr std::string_view kResultCaptions[3] = {"Dateiname", "CD-ROM", "In Ordner"};
+// The captions of the two columns that follow them where the hits have details.
+inline constexpr std::string_view kDetailCaptions[2] = {"Größe", "Datum"};
 
 // Result rows as text tables for spreadsheet programs and the clipboard. Every field is
 // converted by the display rule (displayUtf8), so the output is UTF-8 whatever the catalogue
@@ -32,9 +34,15 @@ public:
     // Appends the start of the file to out: for CSV the byte order mark and the caption row;
     // nothing for tab-separated text.
     void appendStart(std::string& out) const;
+    // As appendStart, with the captions of size and date after the three.
+    void appendStartWithDetails(std::string& out) const;
     // Appends one row of three fields (bytes as the catalogue holds them).
     void appendRow(std::string& out, std::string_view name, std::string_view description,
                    std::string_view folder) const;
+    // Appends one row of five fields: the three, then the size in bytes and the date
+    // (detailSizeText, detailTimeText; empty where unknown).
+    void appendRow(std::string& out, std::string_view name, std::string_view description,
+                   std::string_view folder, std::string_view size, std::string_view date) const;
 
     // The same for a table of other columns: the start with these captions, and a row of as
     // many fields.

@@ -62,7 +62,8 @@ int runScan(const ScanOptions& options);
 
 struct SearchOptions {
     bool zip = true;
-    bool csv = false;  // the hits as CSV with a caption row, as the search window saves them
+    bool csv = false;      // the hits as CSV with a caption row, as the search window saves them
+    bool details = false;  // each hit with the size and date its catalogue's details give
     // Only the catalogues whose description matches this pattern are searched.
     std::optional<std::string> discs;
     unsigned threads = 0;  // reading threads; 0: one per core

@@ -29,7 +29,7 @@ constexpr const char* kUsage =
     "  korvanex-cli scan --register [--again | --new] [--zip] [--archives] [--checksums]\n"
     "                    [--settings INI] ORDNER BESCHREIBUNG\n"
     "  korvanex-cli info KATALOG\n"
-    "  korvanex-cli search [--no-zip] [--csv] [--discs MUSTER] [--settings INI]\n"
+    "  korvanex-cli search [--no-zip] [--csv] [--details] [--discs MUSTER] [--settings INI]\n"
     "                      [--threads N] MUSTER [KATALOG...]\n"
     "  korvanex-cli match NAME MUSTER\n"
     "  korvanex-cli verify [--anywhere] KATALOG ORDNER\n"
@@ -57,6 +57,7 @@ constexpr const char* kUsage =
     "         --discs durchsucht nur die Kataloge, deren Beschreibung auf MUSTER passt;\n"
     "         --threads liest mit N Threads (Vorgabe: einer je Prozessorkern), die\n"
     "         Reihenfolge der Treffer bleibt dieselbe.\n"
+    "         --details fügt Größe (Bytes) und Datum (ISO 8601, Ortszeit) hinzu.\n"
     "match    prüft, ob NAME auf MUSTER passt (Rückgabewert 0) oder nicht (1).\n"
     "verify   vergleicht die CD (oder eine Kopie) unter ORDNER mit KATALOG und seinen Details:\n"
     "         je Abweichung eine Zeile \"fehlt\", \"geändert\", \"unlesbar\" oder \"neu\", "
@@ -203,12 +204,13 @@ int run(int argc, char** argv) {
         return runScan(options);
     }
     if (command == "search") {
-        const ParsedArguments parsed = parseArguments(argc, argv, {"--no-zip", "--csv"},
-                                                      {"--settings", "--discs", "--threads"});
+        const ParsedArguments parsed = parseArguments(
+            argc, argv, {"--no-zip", "--csv", "--details"}, {"--settings", "--discs", "--threads"});
         requirePositional(parsed, 1, static_cast<std::size_t>(-1));
         SearchOptions options;
         options.zip = parsed.flags.count("--no-zip") == 0;
         options.csv = parsed.flags.count("--csv") > 0;
+        options.details = parsed.flags.count("--details") > 0;
         if (const auto it = parsed.values.find("--discs"); it != parsed.values.end()) {
             options.discs = it->second;
         }

@@ -1,6 +1,8 @@
 #include <cstdio>
+#include <optional>
 
 #include "catalogue/catalogue_list_search.h"
+#include "catalogue/hit_details.h"
 #include "catalogue/result_table.h"
 #include "catalogue/search_pattern.h"
 #include "cli/commands.h"
@@ -13,13 +15,17 @@ namespace {
 
 // Prints every hit at once as one row: name TAB description TAB folder LF, bytes unchanged;
 // or, given a CSV writer, as a CSV row. A catalogue that cannot be read is named on stderr.
+// With details, each row gets the size and date of its file after the three fields.
 class PrintingSink : public SearchSink {
 public:
-    PrintingSink(const std::vector<ListedCatalogue>& catalogues, const ResultTableWriter* csv)
-        : m_catalogues(catalogues), m_csv(csv) {}
+    PrintingSink(const std::vector<ListedCatalogue>& catalogues, const ResultTableWriter* csv,
+                 HitDetails* details)
+        : m_catalogues(catalogues), m_csv(csv), m_details(details) {}
     bool row(std::size_t index, const SearchRow& row) override {
         ++m_hits;
         const std::string& description = m_catalogues[index].description;
+        if (m_details != nullptr)
+            return detailedRow(index, row, description);
         if (m_csv != nullptr) {
             m_line.clear();
             m_csv->appendRow(m_line, row.name, description, row.folder);
@@ -46,10 +52,45 @@ public:
     long long hits() const { return m_hits; }
 
 private:
+    bool detailedRow(std::size_t index, const SearchRow& row, const std::string& description) {
+        if (index != m_noted) {
+            m_noted = index;
+            noteStale(index);
+        }
+        FileDetails file;
+        std::string size, date;
+        if (m_details->find(index, row.lineOffset, file)) {
+            size = detailSizeText(file);
+            date = detailTimeText(file);
+        }
+        m_line.clear();
+        if (m_csv != nullptr) {
+            m_csv->appendRow(m_line, row.name, description, row.folder, size, date);
+        } else {
+            m_line.append(row.name).append("\t").append(description).append("\t");
+            m_line.append(row.folder).append("\t").append(size).append("\t").append(date);
+            m_line += '\n';
+        }
+        std::fwrite(m_line.data(), 1, m_line.size(), stdout);
+        return true;
+    }
+
+    // A catalogue changed by hand since its scan is named once, at its first hit.
+    void noteStale(std::size_t index) {
+        if (m_details->state(index) != DetailsState::Stale)
+            return;
+        std::fflush(stdout);
+        std::fprintf(stderr,
+                     "Hinweis: %s wurde nach dem Einlesen verändert; Größe und Datum fehlen\n",
+                     resolvePathCase(m_catalogues[index].path).c_str());
+    }
+
     const std::vector<ListedCatalogue>& m_catalogues;
     const ResultTableWriter* m_csv;
     std::string m_line;  // reused, so a row costs no allocation
     long long m_hits = 0;
+    HitDetails* m_details;
+    std::size_t m_noted = static_cast<std::size_t>(-1);
 };
 
 }  // namespace
@@ -86,10 +127,20 @@ int runSearch(const SearchOptions& options) {
     const ResultTableWriter csv(ResultTableWriter::Form::Csv);
     if (options.csv) {
         std::string start;
-        csv.appendStart(start);
+        if (options.details)
+            csv.appendStartWithDetails(start);
+        else
+            csv.appendStart(start);
         std::fwrite(start.data(), 1, start.size(), stdout);
     }
-    PrintingSink sink(catalogues, options.csv ? &csv : nullptr);
+    std::optional<HitDetails> details;
+    if (options.details) {
+        std::vector<std::string> paths;
+        for (const ListedCatalogue& catalogue : catalogues)
+            paths.push_back(resolvePathCase(catalogue.path));
+        details.emplace(std::move(paths));
+    }
+    PrintingSink sink(catalogues, options.csv ? &csv : nullptr, details ? &*details : nullptr);
     SearchControl control;
     control.stop = &interruptFlag();
     control.threads = options.threads;

@@ -49,6 +49,21 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         if (ascending)
             check(hit && found == details.files[i]);
     }
+    // Lookups in ascending order from a cursor find what the bisection finds, also for
+    // offsets between and after the records; in bounds whatever the order.
+    std::size_t cursor = 0;
+    for (std::size_t i = 0; i < details.files.size(); ++i) {
+        for (const std::uint64_t delta : {std::uint64_t{0}, std::uint64_t{1}}) {
+            const std::uint64_t offset = details.files[i].lineOffset + delta;
+            FileDetails byCursor, bySearch;
+            const bool hit = view.findLineFrom(cursor, offset, byCursor);
+            check(cursor < details.files.size());
+            if (ascending) {
+                check(hit == view.findLine(offset, bySearch));
+                check(!hit || byCursor == bySearch);
+            }
+        }
+    }
 
     const std::string written = encodeDetails(details, view.binding());
     DetailsView reread;

@@ -4,6 +4,7 @@
 #include <QHeaderView>
 #include <QKeyEvent>
 #include <QLabel>
+#include <QLocale>
 #include <QMenu>
 #include <QShortcut>
 #include <QTreeView>
@@ -37,6 +38,8 @@ CatalogueBrowser::CatalogueBrowser(const std::string& catalogPath, const std::st
     m_view->header()->setSectionResizeMode(CatalogueTreeModel::NameColumn, QHeaderView::Stretch);
     m_view->setColumnWidth(CatalogueTreeModel::FilesColumn, 70);
     m_view->setColumnWidth(CatalogueTreeModel::TotalColumn, 70);
+    m_view->setColumnWidth(CatalogueTreeModel::SizeColumn, 100);
+    m_view->setColumnWidth(CatalogueTreeModel::DateColumn, 110);
     m_view->installEventFilter(this);
 
     const CatalogueTree& tree = m_model->tree();
@@ -45,10 +48,20 @@ CatalogueBrowser::CatalogueBrowser(const std::string& catalogPath, const std::st
         if (tree.node(static_cast<CatalogueTree::Id>(id)).kind == CatalogueTree::Kind::Folder)
             ++folders;
     }
-    m_status = new QLabel(QString::number(folders) + QStringLiteral(" Ordner, ") +
-                              QString::number(tree.node(CatalogueTree::kTop).filesBelow) +
-                              QStringLiteral(" Datei(en)"),
-                          this);
+    QString status = QString::number(folders) + QStringLiteral(" Ordner, ") +
+                     QString::number(tree.node(CatalogueTree::kTop).filesBelow) +
+                     QStringLiteral(" Datei(en)");
+    if (tree.hasDetails()) {
+        status +=
+            QStringLiteral(", ") +
+            QLocale(QLocale::German).toString(qulonglong(tree.node(CatalogueTree::kTop).size)) +
+            QStringLiteral(" Bytes");
+    } else if (tree.detailsState() == DetailsState::Stale) {
+        status += QStringLiteral(
+            " (Hinweis: Der Katalog wurde nach dem Einlesen verändert; "
+            "Größe und Datum fehlen)");
+    }
+    m_status = new QLabel(status, this);
     m_status->setObjectName(QStringLiteral("CatalogueStatus"));
     m_status->setFrameShape(QFrame::Panel);
     m_status->setFrameShadow(QFrame::Sunken);
@@ -66,7 +79,7 @@ CatalogueBrowser::CatalogueBrowser(const std::string& catalogPath, const std::st
     layout->setSpacing(4);
     layout->addWidget(m_view);
     layout->addWidget(m_status);
-    resize(560, 440);
+    resize(760, 440);
 
     // A single drive opens at once, as the disc's root folder.
     if (m_model->rowCount() == 1)

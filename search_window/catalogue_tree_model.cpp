@@ -1,7 +1,9 @@
 #include "search_window/catalogue_tree_model.h"
 
 #include <QApplication>
+#include <QDateTime>
 #include <QIcon>
+#include <QLocale>
 #include <QStyle>
 
 #include "platform/ui/text_codec.h"
@@ -67,11 +69,24 @@ QVariant CatalogueTreeModel::data(const QModelIndex& index, int role) const {
                                                             : QVariant();
             case TotalColumn:
                 return folder ? QVariant(qulonglong(node.filesBelow)) : QVariant();
+            case SizeColumn:
+                if (node.size == korvanex::kUnknownSize)
+                    return QVariant();
+                return QLocale(QLocale::German).toString(qulonglong(node.size));
+            case DateColumn: {
+                if (node.modifiedNs == korvanex::kUnknownTime)
+                    return QVariant();
+                const std::int64_t ns = node.modifiedNs;
+                const std::int64_t seconds = ns / 1000000000 - (ns % 1000000000 < 0 ? 1 : 0);
+                return QDateTime::fromSecsSinceEpoch(seconds).toString(
+                    QStringLiteral("dd.MM.yyyy HH:mm"));
+            }
             default:
                 return QVariant();
         }
     }
-    if (role == Qt::TextAlignmentRole && index.column() != NameColumn)
+    if (role == Qt::TextAlignmentRole && index.column() != NameColumn &&
+        index.column() != DateColumn)
         return int(Qt::AlignRight | Qt::AlignVCenter);
     if (role == Qt::DecorationRole && index.column() == NameColumn) {
         static const QIcon folderIcon = QApplication::style()->standardIcon(QStyle::SP_DirIcon);
@@ -94,6 +109,10 @@ QVariant CatalogueTreeModel::headerData(int section, Qt::Orientation orientation
             return QStringLiteral("Dateien");
         case TotalColumn:
             return QStringLiteral("Gesamt");
+        case SizeColumn:
+            return QStringLiteral("Größe");
+        case DateColumn:
+            return QStringLiteral("Datum");
         default:
             return QVariant();
     }

@@ -9,12 +9,21 @@
 namespace korvanex {
 
 // A read-only tree model over a CatalogueTree with the columns "Name", "Dateien" (files in a
-// folder, members in an archive) and "Gesamt" (everything below a folder). Texts and icons
-// are made only for the rows a view asks about, so a catalogue of any size opens at once.
+// folder, members in an archive), "Gesamt" (everything below a folder), "Größe" and "Datum". Texts
+// and icons are made only for the rows a view asks about, so a catalogue of any size opens at once.
 class CatalogueTreeModel : public QAbstractItemModel {
     Q_OBJECT
 public:
-    enum Column { NameColumn = 0, FilesColumn = 1, TotalColumn = 2, ColumnCount = 3 };
+    // Size and date come from the catalogue's details: a file's size and time, a folder's
+    // bytes below it; empty without details.
+    enum Column {
+        NameColumn = 0,
+        FilesColumn = 1,
+        TotalColumn = 2,
+        SizeColumn = 3,
+        DateColumn = 4,
+        ColumnCount = 5
+    };
 
     explicit CatalogueTreeModel(CatalogueTree tree, QObject* parent = nullptr);
 

@@ -22,6 +22,7 @@
 #include <vector>
 
 #include "catalogue/format.h"
+#include "catalogue/hit_details.h"
 #include "platform/fs/case_path.h"
 #include "platform/fs/file_io.h"
 #include "platform/fs/file_system.h"
@@ -130,20 +131,26 @@ void ResultActions::openFolder(int row) {
     openHitFolder(m_view->window(), m_discOf(m_model->catalogueIndex(row)), folder, name);
 }
 
-void ResultActions::appendRow(std::string& out, const ResultTableWriter& writer, int row) const {
+void ResultActions::appendRow(std::string& out, const ResultTableWriter& writer, int row,
+                              bool withDetails) const {
     using Column = ResultModel::Column;
     const QString* name = m_model->editedText(row, Column::NameColumn);
     const QString* disc = m_model->editedText(row, Column::CatalogueColumn);
     const QString* folder = m_model->editedText(row, Column::FolderColumn);
-    if (name == nullptr && disc == nullptr && folder == nullptr) {
-        writer.appendRow(out, m_model->nameBytes(row), m_model->catalogueDescription(row),
-                         m_model->folderBytes(row));
+    // Typed text is UTF-8, which the display rule keeps as it is.
+    const std::string nameText = name ? userBytes(*name) : std::string(m_model->nameBytes(row));
+    const std::string discText = disc ? userBytes(*disc) : m_model->catalogueDescription(row);
+    const std::string folderText =
+        folder ? userBytes(*folder) : std::string(m_model->folderBytes(row));
+    if (!withDetails) {
+        writer.appendRow(out, nameText, discText, folderText);
         return;
     }
-    // Typed text is UTF-8, which the display rule keeps as it is.
-    writer.appendRow(out, name ? userBytes(*name) : std::string(m_model->nameBytes(row)),
-                     disc ? userBytes(*disc) : m_model->catalogueDescription(row),
-                     folder ? userBytes(*folder) : std::string(m_model->folderBytes(row)));
+    // Size in bytes and the date in ISO 8601, as korvanex-cli search --details gives them.
+    FileDetails file;
+    const bool known = m_model->fileDetails(row, file);
+    writer.appendRow(out, nameText, discText, folderText, known ? detailSizeText(file) : "",
+                     known ? detailTimeText(file) : "");
 }
 
 std::string ResultActions::selectedRowsText() const {
@@ -155,10 +162,12 @@ std::string ResultActions::selectedRowsText() const {
     std::sort(rows.begin(), rows.end());
     rows.erase(std::unique(rows.begin(), rows.end()), rows.end());
     const ResultTableWriter writer(ResultTableWriter::Form::TabSeparated);
+    // Without any details in the list the text is the three columns it always was.
+    const bool withDetails = m_model->hasDetails();
     std::string out;
     for (const int row : rows) {
         if (row < m_model->rowCount())
-            appendRow(out, writer, row);
+            appendRow(out, writer, row, withDetails);
     }
     return out;
 }
@@ -172,11 +181,15 @@ void ResultActions::copySelectedRows() {
 
 std::string ResultActions::csvText() const {
     const ResultTableWriter writer(ResultTableWriter::Form::Csv);
+    const bool withDetails = m_model->hasDetails();
     std::string out;
-    writer.appendStart(out);
+    if (withDetails)
+        writer.appendStartWithDetails(out);
+    else
+        writer.appendStart(out);
     const int rows = m_model->rowCount();
     for (int row = 0; row < rows; ++row)
-        appendRow(out, writer, row);
+        appendRow(out, writer, row, withDetails);
     return out;
 }
 

@@ -54,7 +54,8 @@ protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
-    void appendRow(std::string& out, const ResultTableWriter& writer, int row) const;
+    void appendRow(std::string& out, const ResultTableWriter& writer, int row,
+                   bool withDetails) const;
     void updateActions();
 
     QTableView* m_view;

@@ -3,6 +3,9 @@
 #include "catalogue/result_order.h"
 #include "platform/ui/text_codec.h"
 
+#include <QDateTime>
+#include <QLocale>
+
 #include <algorithm>
 #include <climits>
 
@@ -13,12 +16,46 @@ ResultModel::ResultModel(QObject* parent) : QAbstractTableModel(parent) {}
 void ResultModel::startRun(std::vector<std::string> catalogueDescriptions) {
     clear();
     m_catalogues = std::move(catalogueDescriptions);
+    m_details.reset();
 }
 
-void ResultModel::addRow(std::uint32_t catalogue, std::string_view name, std::string_view folder) {
+void ResultModel::setCataloguePaths(std::vector<std::string> nativePaths) {
+    m_details.emplace(std::move(nativePaths));
+}
+
+void ResultModel::addRow(std::uint32_t catalogue, std::string_view name, std::string_view folder,
+                         std::uint64_t lineOffset) {
     // A view counts rows in int; hits beyond that are not kept.
     if (m_rows.size() < static_cast<std::size_t>(INT_MAX))
-        m_rows.append(catalogue, name, folder);
+        m_rows.append(catalogue, name, folder, lineOffset);
+}
+
+bool ResultModel::fileDetails(int row, korvanex::FileDetails& out) const {
+    if (!m_details)
+        return false;
+    const std::size_t at = stored(row);
+    return m_details->find(m_rows.catalogue(at), m_rows.lineOffset(at), out);
+}
+
+std::uint64_t ResultModel::sizeOf(int row) const {
+    korvanex::FileDetails file;
+    return fileDetails(row, file) ? file.size : korvanex::kUnknownSize;
+}
+
+std::int64_t ResultModel::modifiedOf(int row) const {
+    korvanex::FileDetails file;
+    return fileDetails(row, file) ? file.modifiedNs : korvanex::kUnknownTime;
+}
+
+bool ResultModel::hasDetails() const {
+    if (!m_details)
+        return false;
+    // A list whose first rows had none may still hold some further down: ask until one does.
+    for (int row = 0; row < m_published && !m_details->anyValid(); ++row) {
+        korvanex::FileDetails file;
+        fileDetails(row, file);
+    }
+    return m_details->anyValid();
 }
 
 void ResultModel::publishRows() {
@@ -91,6 +128,20 @@ QString ResultModel::text(int row, int column) const {
             return displayText(catalogueDescription(row));
         case FolderColumn:
             return displayText(std::string(folderBytes(row)));
+        case SizeColumn: {
+            const std::uint64_t size = sizeOf(row);
+            return size == korvanex::kUnknownSize
+                       ? QString()
+                       : QLocale(QLocale::German).toString(static_cast<qulonglong>(size));
+        }
+        case DateColumn: {
+            const std::int64_t ns = modifiedOf(row);
+            if (ns == korvanex::kUnknownTime)
+                return QString();
+            const std::int64_t seconds = ns / 1000000000 - (ns % 1000000000 < 0 ? 1 : 0);
+            return QDateTime::fromSecsSinceEpoch(seconds).toString(
+                QStringLiteral("dd.MM.yyyy HH:mm"));
+        }
         default:
             return QString();
     }
@@ -99,6 +150,8 @@ QString ResultModel::text(int row, int column) const {
 QVariant ResultModel::data(const QModelIndex& index, int role) const {
     if (!index.isValid() || index.row() >= m_published)
         return QVariant();
+    if (role == Qt::TextAlignmentRole && index.column() == SizeColumn)
+        return QVariant(Qt::AlignRight | Qt::AlignVCenter);
     if (role != Qt::DisplayRole && role != Qt::EditRole)
         return QVariant();
     return text(index.row(), index.column());
@@ -114,6 +167,10 @@ QVariant ResultModel::headerData(int section, Qt::Orientation orientation, int r
             return QStringLiteral("CD-ROM");
         case FolderColumn:
             return QStringLiteral("In Ordner");
+        case SizeColumn:
+            return QStringLiteral("Größe");
+        case DateColumn:
+            return QStringLiteral("Datum");
         default:
             return QVariant();
     }
@@ -153,6 +210,35 @@ void ResultModel::sort(int column, Qt::SortOrder order) {
                 m_rows.folderCount(), [this](std::size_t g) { return m_rows.folderText(g); },
                 descending);
             break;
+        case SizeColumn:
+        case DateColumn: {
+            // By value, unknown ones last; rows of equal value in the order found.
+            std::vector<std::pair<std::uint64_t, std::uint32_t>> keyed(count);
+            for (std::size_t r = 0; r < count; ++r) {
+                korvanex::FileDetails file;
+                std::uint64_t key = ~std::uint64_t{0};
+                if (m_details && m_details->find(m_rows.catalogue(r), m_rows.lineOffset(r), file)) {
+                    if (column == SizeColumn && file.size != korvanex::kUnknownSize)
+                        key = file.size;
+                    if (column == DateColumn && file.modifiedNs != korvanex::kUnknownTime)
+                        key =
+                            static_cast<std::uint64_t>(file.modifiedNs) ^ (std::uint64_t{1} << 63);
+                }
+                keyed[r] = {key, static_cast<std::uint32_t>(r)};
+            }
+            std::stable_sort(keyed.begin(), keyed.end(),
+                             [descending](const auto& a, const auto& b) {
+                                 const bool unknownA = a.first == ~std::uint64_t{0};
+                                 const bool unknownB = b.first == ~std::uint64_t{0};
+                                 if (unknownA != unknownB)
+                                     return unknownB;
+                                 return descending ? a.first > b.first : a.first < b.first;
+                             });
+            sorted.reserve(count);
+            for (const auto& [key, r] : keyed)
+                sorted.push_back(r);
+            break;
+        }
         default:
             return;
     }

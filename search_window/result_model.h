@@ -1,11 +1,13 @@
 #pragma once
 
+#include "catalogue/hit_details.h"
 #include "catalogue/result_list.h"
 
 #include <QAbstractTableModel>
 #include <QHash>
 
 #include <cstdint>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -21,16 +23,29 @@ namespace korvanex {
 class ResultModel : public QAbstractTableModel {
     Q_OBJECT
 public:
-    enum Column { NameColumn = 0, CatalogueColumn = 1, FolderColumn = 2, ColumnCount = 3 };
+    enum Column {
+        NameColumn = 0,
+        CatalogueColumn = 1,
+        FolderColumn = 2,
+        SizeColumn = 3,  // from the catalogue's details; empty without them
+        DateColumn = 4,
+        ColumnCount = 5
+    };
 
     explicit ResultModel(QObject* parent = nullptr);
 
     // Empties the list (see clear()) and takes the descriptions of the run's catalogues: a
     // row's catalogue index points into them.
     void startRun(std::vector<std::string> catalogueDescriptions);
+    // Where the run's catalogues lie (letter case resolved), in the order of startRun's
+    // descriptions: the size and date of a row come from their details files, each loaded when
+    // a row of its catalogue first shows them. Without this call the two columns stay empty.
+    void setCataloguePaths(std::vector<std::string> nativePaths);
     // Appends a row of catalogue `catalogue` (< the number given to startRun); views see it at
     // the next publishRows(). Bytes as the catalogue holds them.
-    void addRow(std::uint32_t catalogue, std::string_view name, std::string_view folder);
+    // `lineOffset`: the hit line's offset in its catalogue file, by which its details are found.
+    void addRow(std::uint32_t catalogue, std::string_view name, std::string_view folder,
+                std::uint64_t lineOffset = 0);
     // Shows the views every row added since the last call, as one insertion.
     void publishRows();
     // publishRows() while the list is filling: only once the rows waiting are at least a
@@ -51,8 +66,16 @@ public:
     const std::string& catalogueDescription(int row) const;
     // The folder on the disc (for an archive member, the archive's path), as stored.
     std::string_view folderBytes(int row) const;
-    // The text a cell shows: the stored bytes by the display rule, or what the user typed
-    // over it in place.
+    // The details of the row's file from its catalogue's details; false when it has none.
+    bool fileDetails(int row, korvanex::FileDetails& out) const;
+    // By value, for ordering and exports: bytes (kUnknownSize) and nanoseconds since 1970 UTC
+    // (kUnknownTime).
+    std::uint64_t sizeOf(int row) const;
+    std::int64_t modifiedOf(int row) const;
+    // True once a row of the run has shown details: the exports then carry size and date.
+    bool hasDetails() const;
+    // The text a cell shows: the stored bytes by the display rule (size in German digits,
+    // date as local day and time), or what the user typed over it in place.
     QString text(int row, int column) const;
 
     // The text typed over a cell in place, or nullptr when it shows its stored bytes.
@@ -83,6 +106,8 @@ private:
     }
 
     ResultList m_rows;
+    // Lazily loaded, so looked up from the const readers.
+    mutable std::optional<HitDetails> m_details;
     // Stored row per view row when sorted; empty in the order found.
     std::vector<std::uint32_t> m_order;
     std::vector<std::string> m_catalogues;

@@ -3,6 +3,7 @@
 #include "korvanex_version.h"
 
 #include "catalogue/catalogue_list_search.h"
+#include "catalogue/details_file.h"
 #include "catalogue/entry_marks.h"
 #include "platform/drives/drive_table.h"
 #include "platform/fs/case_path.h"
@@ -97,7 +98,8 @@ public:
                             displayText(m_catalogues[index].description) + QStringLiteral("' ..."));
     }
     bool row(std::size_t index, const SearchRow& row) override {
-        m_form.m_results->addRow(static_cast<std::uint32_t>(index), row.name, row.folder);
+        m_form.m_results->addRow(static_cast<std::uint32_t>(index), row.name, row.folder,
+                                 row.lineOffset);
         return true;
     }
     void catalogueFailed(std::size_t index, int) override {
@@ -915,7 +917,11 @@ void TSearchForm::loeschen1Click() {
     if (withFiles == BoxButton::Yes) {
         for (int i : marked) {
             const std::string& path = paths[static_cast<std::size_t>(i)];
-            if (path.empty() || !removeFile(path)) {
+            // Its details file goes with it; its name follows the catalogue's as found here.
+            const std::string native = path.empty() ? path : resolvePathCase(path);
+            if (!path.empty() && removeFile(path)) {
+                removeDetailsFile(native);
+            } else {
                 dialogs().messageBox(this, QStringLiteral("Fehler"),
                                      QStringLiteral("Konnte ") +
                                          displayText(descriptions[static_cast<std::size_t>(i)]) +
@@ -1022,6 +1028,10 @@ void TSearchForm::BitBtn1Click() {
             DiscWanted{m_volumes[at].label, m_volumes[at].uuid, m_descriptions[at]});
     }
     m_results->startRun(std::move(descriptions));
+    std::vector<std::string> nativePaths;
+    for (const ListedCatalogue& catalogue : catalogues)
+        nativePaths.push_back(resolvePathCase(catalogue.path));
+    m_results->setCataloguePaths(std::move(nativePaths));
     SearchRequest request;
     request.pattern = m_searchPattern;
     request.searchInZip = searchInZip();

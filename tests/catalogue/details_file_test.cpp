@@ -161,5 +161,27 @@ TEST_F(DetailsFileTest, AMissingCatalogueGetsNoDetails) {
     EXPECT_FALSE(testing::fileExists(detailsPathFor(dir / "NONE.qmv")));
 }
 
+// A file of many blocks, its records crossing block boundaries (they start 8 bytes into one):
+// every record reads back whole, by index and by its line.
+TEST_F(DetailsFileTest, LargeFilesReadBackAcrossBlocks) {
+    DiscDetails many;
+    many.checksums = true;
+    many.disc.label = std::string(3000, 'L');  // a head longer than one block
+    for (std::uint64_t i = 0; i < 1000; ++i) {
+        many.files.push_back(
+            {i * 10, i, std::int64_t(i) * 7, kDetailHasChecksum, Sha256::of(std::to_string(i))});
+    }
+    ASSERT_EQ(writeDetailsFile(catalogue, many), 0);
+    const CatalogueDetails loaded = CatalogueDetails::load(catalogue);
+    ASSERT_TRUE(loaded.valid());
+    EXPECT_EQ(loaded.view().all(), many);
+    std::size_t cursor = 0;
+    for (std::uint64_t i = 0; i < 1000; i += 7) {
+        FileDetails file;
+        ASSERT_TRUE(loaded.view().findLineFrom(cursor, i * 10, file)) << i;
+        EXPECT_EQ(file, many.files[i]);
+    }
+}
+
 }  // namespace
 }  // namespace korvanex::testing

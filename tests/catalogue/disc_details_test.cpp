@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdlib>
+#include <ctime>
 #include <string>
 #include <vector>
 
@@ -89,9 +91,21 @@ TEST(DiscDetailsFormat, FindsRecordsByTheirLineOffsetOnly) {
     for (const std::uint64_t miss : {1u, 8u, 10u, 39u, 41u, 100000u})
         EXPECT_FALSE(view.findLine(miss, found)) << miss;
 
+    // In ascending order from a cursor, also after a miss and after going back.
+    std::size_t cursor = 0;
+    for (const std::uint64_t offset : {0u, 1u, 9u, 22u, 23u, 40u, 100000u, 9u, 40u}) {
+        FileDetails bisected;
+        const bool expected = view.findLine(offset, bisected);
+        EXPECT_EQ(view.findLineFrom(cursor, offset, found), expected) << offset;
+        if (expected) {
+            EXPECT_EQ(found, bisected) << offset;
+        }
+    }
+
     DetailsView empty;
     ASSERT_EQ(empty.parse(encodeDetails(DiscDetails{}, {})), DetailsState::Valid);
     EXPECT_FALSE(empty.findLine(0, found));
+    EXPECT_FALSE(empty.findLineFrom(cursor, 0, found));
 }
 
 // Changes the bytes of a valid file one way each; every change must be refused.
@@ -206,6 +220,35 @@ TEST(DiscDetailsFormat, UtcTimes) {
     for (const char* bad : {"1900-02-29T00:00:00Z", "2024-13-01T00:00:00Z", "2024-01-01T24:00:00Z",
                             "2024-01-01T00:00:00+01:00", "0000-01-01T00:00:00Z"})
         EXPECT_FALSE(parseUtcTime(bad, seconds)) << bad;
+}
+
+// Local times with their offset, also on the day the clocks go forward (its hours before and
+// after the change) and on a zone with a half-hour offset. (Each case on a day of its own:
+// the offsets are kept per day, and a zone changes only at program start.)
+TEST(DiscDetailsFormat, LocalTimes) {
+    const char* before = std::getenv("TZ");
+    const std::string saved = before ? before : "";
+    const struct {
+        const char* zone;
+        std::int64_t seconds;
+        const char* text;
+    } cases[] = {
+        {"Europe/Berlin", 1774745999, "2026-03-29T01:59:59+01:00"},
+        {"Europe/Berlin", 1774746000, "2026-03-29T03:00:00+02:00"},
+        {"Europe/Berlin", 1782000000, "2026-06-21T02:00:00+02:00"},
+        {"America/St_Johns", 1790000000, "2026-09-21T11:43:20-02:30"},
+    };
+    for (const auto& c : cases) {
+        ::setenv("TZ", c.zone, 1);
+        ::tzset();
+        EXPECT_EQ(formatLocalTime(c.seconds), c.text) << c.zone;
+    }
+    if (before)
+        ::setenv("TZ", saved.c_str(), 1);
+    else
+        ::unsetenv("TZ");
+    ::tzset();
+    EXPECT_EQ(formatLocalTime(kUnknownTime), "");
 }
 
 }  // namespace

@@ -8,6 +8,7 @@
 #include <filesystem>
 #include <map>
 
+#include "catalogue/catalogue_tree.h"
 #include "catalogue/checksum_pass.h"
 #include "catalogue/scanner.h"
 #include "platform/fs/posix_folder_enumerator.h"
@@ -171,6 +172,37 @@ TEST_F(ScanDetailsTest, ACancelDuringTheChecksumsEndsThemAtOnce) {
     EXPECT_TRUE(state.lines.empty());
     EXPECT_TRUE(state.details.empty());
     EXPECT_TRUE(state.unreadable.empty());
+}
+
+// The catalogue browser's tree: sizes and times of files, folder totals from the details.
+TEST_F(ScanDetailsTest, TheCatalogueTreeShowsSizesAndFolderTotals) {
+    scan(/*checksums=*/false);
+    const std::string catalogue = dir / "DISC.qmv";
+    std::string bytes;
+    for (const std::string& line : state.lines)
+        bytes += line + "\r\n";
+    writeFile(catalogue, bytes);
+    ASSERT_EQ(writeScanDetails(catalogue, state, DiscRecord{}), 0);
+
+    const CatalogueTree tree = CatalogueTree::read(catalogue, catalogue);
+    ASSERT_TRUE(tree.hasDetails());
+    std::map<std::string, const CatalogueTree::Node*> byName;
+    for (CatalogueTree::Id id = 1; id < tree.size(); ++id)
+        byName[tree.node(id).name] = &tree.node(id);
+    ASSERT_TRUE(byName.count("big.bin") && byName.count("DATEN") && byName.count("a.txt"));
+    EXPECT_EQ(byName["readme.txt"]->size, 9u);
+    EXPECT_EQ(byName["readme.txt"]->modifiedNs, localTime(2020, 5, 1, 12, 0, 0) * kNs);
+    EXPECT_EQ(byName["a.txt"]->size, 1u);  // the member, as its archive gives it
+    // A folder holds its files and archives; a member is in its archive's size already.
+    EXPECT_EQ(byName["DATEN"]->size, big.size() + zipBytes.size());
+    EXPECT_EQ(tree.node(CatalogueTree::kTop).size, 9 + big.size() + zipBytes.size());
+
+    // Changed by hand: the tree is the same, without sizes.
+    writeFile(catalogue, bytes + "\x01neu.txt\r\n");
+    const CatalogueTree stale = CatalogueTree::read(catalogue, catalogue);
+    EXPECT_EQ(stale.detailsState(), DetailsState::Stale);
+    for (CatalogueTree::Id id = 1; id < stale.size(); ++id)
+        EXPECT_EQ(stale.node(id).size, kUnknownSize) << stale.node(id).name;
 }
 
 TEST(ChecksumPass, UnreadableFilesAreRecordedAndTheRestIsRead) {

@@ -1,9 +1,11 @@
 #include <gtest/gtest.h>
 #include <sys/stat.h>
 
+#include <chrono>
 #include <filesystem>
 
 #include "catalogue/details_file.h"
+#include "catalogue/hit_details.h"
 #include "support/cli_runner.h"
 #include "support/fuse_mount.h"
 
@@ -165,6 +167,48 @@ TEST_F(DetailsCliTest, ChecksumProgressOnATerminal) {
     const RunResult scan = run({"scan", "--checksums", disc, catalog}, terminal);
     ASSERT_EQ(scan.exitCode, 0) << scan.err;
     EXPECT_NE(scan.err.find("Prüfsummen: 12,4 kB von 12,4 kB"), std::string::npos) << scan.err;
+}
+
+TEST_F(DetailsCliTest, SearchWithDetailsAddsSizeAndDate) {
+    const auto stamp = std::filesystem::file_time_type::clock::from_sys(
+        std::chrono::sys_seconds(std::chrono::seconds(1600000000)));
+    std::filesystem::last_write_time(disc + "/README.TXT", stamp);
+    ASSERT_EQ(run({"scan", disc, catalog}).exitCode, 0);
+    const std::string old = dir / "old.qmv";
+    writeFile(old, readFile(catalog));  // a catalogue without details
+    const std::string edited = dir / "edited.qmv";
+    ASSERT_EQ(run({"scan", disc, edited}).exitCode, 0);
+    writeFile(edited, readFile(edited) + file("readme.txt.bak") + "\r\n");
+
+    FileDetails readme;
+    readme.modifiedNs = std::int64_t{1600000000} * 1000000000;
+    const std::string date = detailTimeText(readme);
+    ASSERT_FALSE(date.empty());
+
+    const RunResult plain = run({"search", "readme", catalog, old, edited});
+    const RunResult detailed = run({"search", "--details", "readme", catalog, old, edited});
+    ASSERT_EQ(detailed.exitCode, 0) << detailed.err;
+    EXPECT_EQ(plain.out,
+              "readme.txt\tout\tD:\\\n"
+              "readme.txt\told\tD:\\\n"
+              "readme.txt\tedited\tD:\\\n"
+              "readme.txt.bak\tedited\tD:\\DATEN\\\n");
+    EXPECT_EQ(detailed.out, "readme.txt\tout\tD:\\\t9\t" + date +
+                                "\n"
+                                "readme.txt\told\tD:\\\t\t\n"
+                                "readme.txt\tedited\tD:\\\t\t\n"
+                                "readme.txt.bak\tedited\tD:\\DATEN\\\t\t\n");
+    EXPECT_NE(detailed.err.find("Hinweis: " + edited + " wurde nach dem Einlesen verändert"),
+              std::string::npos)
+        << detailed.err;
+    EXPECT_EQ(plain.err, "");
+
+    const RunResult csv = run({"search", "--details", "--csv", "zahlen", catalog});
+    EXPECT_EQ(csv.out,
+              "\xEF\xBB\xBF"
+              "Dateiname,CD-ROM,In Ordner,Größe,Datum\r\n"
+              "zahlen.csv,out,D:\\DATEN\\,12345," +
+                  detailTimeText(detailsOf(catalog).files[1]) + "\r\n");
 }
 
 }  // namespace
