@@ -332,6 +332,9 @@ void TSearchForm::createControls() {
     ListView1->setColumnWidth(0, 100);
     ListView1->setColumnWidth(1, 100);
     ListView1->setColumnWidth(2, 240);
+    // Size and date follow the three columns at widths of their own; the three keep theirs.
+    ListView1->setColumnWidth(ResultModel::SizeColumn, 90);
+    ListView1->setColumnWidth(ResultModel::DateColumn, 110);
     ListView1->hide();
     m_resultActions = new ResultActions(ListView1, m_results, [this](std::uint32_t index) {
         return index < m_runDiscs.size() ? m_runDiscs[index] : DiscWanted{};

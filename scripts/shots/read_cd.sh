@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
 # Pictures of the read-CD window with a mounted disc image: read mode with the drive list,
 # the drive list opened, the scanned tree in save mode, save mode with the read button's hint
-# in the status bar, and the search window listing the saved catalogue. Needs /dev/fuse
+# in the status bar, the search window listing the saved catalogue, and a search over it with
+# the sizes and dates of its hits. Needs /dev/fuse
 # (fuseiso); says so and takes nothing without it.
 set -euo pipefail
 
@@ -91,3 +92,25 @@ shot read_cd_save_mode
 xdotool click 1
 sleep 1
 shot read_cd_saved
+
+# A search over the disc just read: its hits with the sizes and dates from the details file,
+# the window widened and the list moved right (its first row, then Right to "Datum") so that
+# the two columns after "In Ordner" show.
+xdotool mousemove $((mx + 205)) $((my + 83)) click 1
+sleep 0.2
+xdotool type --delay 40 '*.*'
+xdotool key Return
+sleep 1.5
+xdotool windowmove "$main" 40 100
+xdotool windowsize "$main" 940 460
+sleep 0.6
+eval "$(xdotool getwindowgeometry --shell "$main")"
+mx=$X
+my=$Y
+xdotool mousemove $((mx + 40)) $((my + 242)) click 1
+sleep 0.2
+xdotool key Right Right Right Right
+sleep 0.3
+xdotool mousemove $((mx + 300)) $((my + 330))
+sleep 0.4
+shot read_cd_hits_with_details
