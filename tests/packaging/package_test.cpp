@@ -154,6 +154,21 @@ TEST_F(PackageTest, HoldsProgramsNotesMenuEntryIconsMetadataAndManualPages) {
     }
 }
 
+// The installed programs name their version, the package's own, before any window or display.
+TEST_F(PackageTest, ProgramsNameTheirVersion) {
+    const std::string root = unpack();
+    std::string version = toolOutput({"/usr/bin/dpkg-deb", "-f", deb, "Version"});
+    ASSERT_FALSE(version.empty());
+    version.pop_back();  // the line's end
+    for (const std::string program : {"korvanex", "korvanex-cli"}) {
+        RunOptions options;
+        options.program = root + "/usr/bin/" + program;
+        const RunResult result = testing::run({"--version"}, options);
+        EXPECT_EQ(result.exitCode, 0) << program << "\n" << result.err;
+        EXPECT_EQ(result.out, program + " " + version + "\n");
+    }
+}
+
 // The desktop search: the service where its D-Bus service file says, and both desktops'
 // registrations naming that bus name and object.
 TEST_F(PackageTest, HoldsTheDesktopSearchServiceAndItsRegistrations) {
