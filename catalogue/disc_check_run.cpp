@@ -2,7 +2,9 @@
 
 #include <algorithm>
 #include <chrono>
+#include <functional>
 #include <thread>
+#include <unordered_map>
 
 #include "catalogue/details_file.h"
 #include "catalogue/format.h"
@@ -212,33 +214,73 @@ DiscFiles readDiscFiles(const std::string& description, const std::string& catal
 
 namespace korvanex {
 
-std::vector<DiscFiles> readDiscs(const std::vector<DiscToRead>& catalogues, CheckProgress& progress,
-                                 std::size_t& failed) {
-    std::vector<DiscFiles> discs(catalogues.size());
+namespace {
+
+// Runs work(i) for i in [0, count) on all cores; stops handing out work once `stop` is set.
+void forEachInParallel(std::size_t count, const std::atomic_bool& stop,
+                       const std::function<void(std::size_t, unsigned worker)>& work) {
+    const unsigned threads = std::max(
+        1u, std::min<unsigned>(std::thread::hardware_concurrency(), static_cast<unsigned>(count)));
     std::atomic<std::size_t> next{0};
-    std::atomic<std::size_t> failures{0};
-    const auto work = [&] {
-        for (std::size_t i; (i = next++) < catalogues.size() && !progress.stop;) {
-            const DiscToRead& catalogue = catalogues[i];
-            try {
-                discs[i] = readDiscFiles(catalogue.description, catalogue.catalogPath,
-                                         catalogue.nativePath);
-            } catch (const CatalogueError&) {
-                discs[i].description = catalogue.description;
-                ++failures;
-            }
-            ++progress.filesDone;
-        }
+    const auto run = [&](unsigned worker) {
+        for (std::size_t i; !stop && (i = next++) < count;)
+            work(i, worker);
     };
-    const unsigned threads =
-        std::max(1u, std::min<unsigned>(std::thread::hardware_concurrency(),
-                                        static_cast<unsigned>(catalogues.size())));
     std::vector<std::thread> pool;
     for (unsigned t = 1; t < threads; ++t)
-        pool.emplace_back(work);
-    work();
+        pool.emplace_back(run, t);
+    run(0);
     for (std::thread& thread : pool)
         thread.join();
+}
+
+}  // namespace
+
+std::vector<DiscFiles> readDiscs(const std::vector<DiscToRead>& catalogues, CheckProgress& progress,
+                                 std::size_t& failed) {
+    // A file can only have a copy of its size. The sizes come from the details alone, without
+    // reading a catalogue, so that only the files of sizes found more than once are kept.
+    const unsigned workers = std::max(1u, std::thread::hardware_concurrency());
+    std::vector<std::unordered_map<std::int64_t, std::uint32_t>> counted(workers);
+    forEachInParallel(catalogues.size(), progress.stop, [&](std::size_t i, unsigned worker) {
+        const CatalogueDetails details = CatalogueDetails::load(catalogues[i].nativePath);
+        if (!details.valid())
+            return;
+        auto& counts = counted[worker];
+        for (std::size_t r = 0; r < details.view().fileCount(); ++r) {
+            const std::uint64_t size = details.view().file(r).size;
+            if (size != kUnknownSize)
+                ++counts[static_cast<std::int64_t>(size)];
+        }
+    });
+    std::unordered_map<std::int64_t, std::uint32_t>& sizeCounts = counted[0];
+    for (unsigned w = 1; w < workers; ++w) {
+        for (const auto& [size, n] : counted[w])
+            sizeCounts[size] += n;
+        counted[w].clear();
+    }
+
+    std::vector<DiscFiles> discs(catalogues.size());
+    std::atomic<std::size_t> failures{0};
+    forEachInParallel(catalogues.size(), progress.stop, [&](std::size_t i, unsigned) {
+        const DiscToRead& catalogue = catalogues[i];
+        try {
+            discs[i] =
+                readDiscFiles(catalogue.description, catalogue.catalogPath, catalogue.nativePath);
+            auto& files = discs[i].files;
+            files.erase(std::remove_if(files.begin(), files.end(),
+                                       [&](const FileFacts& file) {
+                                           const auto it = sizeCounts.find(file.size);
+                                           return it == sizeCounts.end() || it->second < 2;
+                                       }),
+                        files.end());
+            files.shrink_to_fit();
+        } catch (const CatalogueError&) {
+            discs[i].description = catalogue.description;
+            ++failures;
+        }
+        ++progress.filesDone;
+    });
     failed = failures;
     return discs;
 }

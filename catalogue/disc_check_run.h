@@ -63,8 +63,10 @@ struct DiscToRead {
     std::string nativePath;   // where it lies here
 };
 
-// readDiscFiles for every catalogue, on all cores; the discs in the order given. A catalogue
-// that cannot be read gives a disc without files and counts in `failed`. progress.filesDone
+// readDiscFiles for every catalogue, on all cores; the discs in the order given, each holding
+// only the files whose size occurs more than once among all the discs (the only ones that can
+// have a copy). A catalogue that cannot be read gives a disc without files and counts in
+// `failed`. progress.filesDone
 // counts the catalogues read; a stop leaves the rest empty.
 std::vector<DiscFiles> readDiscs(const std::vector<DiscToRead>& catalogues, CheckProgress& progress,
                                  std::size_t& failed);
