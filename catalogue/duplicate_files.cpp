@@ -121,8 +121,9 @@ std::vector<DuplicateGroup> findDuplicates(const std::vector<DiscFiles>& discs) 
     for (auto& [root, indices] : members) {
         if (indices.size() < 2)
             continue;
+        const std::size_t first = indices.front();
         const bool severalDiscs = std::any_of(indices.begin(), indices.end(), [&](std::size_t i) {
-            return flat[i].disc != flat[indices.front()].disc;
+            return flat[i].disc != flat[first].disc;
         });
         if (!severalDiscs)
             continue;
