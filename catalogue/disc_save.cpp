@@ -1,5 +1,7 @@
 #include "catalogue/disc_save.h"
 
+#include <cerrno>
+
 #include "catalogue/catalogue_name.h"
 #include "catalogue/new_catalogue.h"
 #include "catalogue/scan_details.h"
@@ -20,13 +22,21 @@ std::optional<SavedDisc> saveReadDisc(const ArchiveRegister& archive, const std:
     for (;;) {
         // A name in use in any letter case is refused: the register's upper-cased path could
         // name either of the two files.
-        const bool created = !descriptionReadsEmpty(disc.description) &&
-                             (!nameFromDescription || descriptionNamesAFile(disc.description)) &&
-                             registerHoldsPath(toUpperAscii(fileName)) &&
-                             catalogue.create(fileName) == 0;
-        if (created)
+        NameRefusal why;
+        if (descriptionReadsEmpty(disc.description)) {
+            why.reason = NameRefusal::Reason::EmptyDescription;
+        } else if (nameFromDescription && !descriptionNamesAFile(disc.description)) {
+            why.reason = NameRefusal::Reason::NotAFileName;
+        } else if (!registerHoldsPath(toUpperAscii(fileName))) {
+            why.reason = NameRefusal::Reason::RegisterCannotHold;
+        } else if (const int error = catalogue.create(fileName); error == 0) {
             break;
-        const OtherName other = askOtherName(fileName);
+        } else {
+            why.reason =
+                error == EEXIST ? NameRefusal::Reason::Exists : NameRefusal::Reason::CannotCreate;
+            why.errorNumber = error;
+        }
+        const OtherName other = askOtherName(fileName, why);
         if (other.answer == OtherName::Answer::GiveUp)
             return std::nullopt;
         if (other.answer == OtherName::Answer::Use) {

@@ -258,7 +258,7 @@ int scanAndRegister(const ScanOptions& options, const std::string& root) {
         } else {
             // The names were checked before the walk; one taken meanwhile is refused, not
             // asked about.
-            auto refuse = [](const std::string& refused) -> OtherName {
+            auto refuse = [](const std::string& refused, const NameRefusal&) -> OtherName {
                 throw CommandError(pathExists(refused)
                                        ? "Die Datei " + refused + " existiert bereits"
                                        : "Kann " + refused + " nicht anlegen");

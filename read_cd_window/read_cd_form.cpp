@@ -15,6 +15,7 @@
 #include <QToolButton>
 #include <QTreeWidget>
 
+#include <cerrno>
 #include <chrono>
 #include <limits>
 #include <unordered_map>
@@ -34,6 +35,7 @@
 #include "platform/fs/posix_folder_enumerator.h"
 #include "platform/text/ascii_case.h"
 #include "platform/text/size_text.h"
+#include "platform/text/system_error_text.h"
 #include "platform/ui/application.h"
 #include "platform/ui/dialogs.h"
 #include "platform/ui/event_pump.h"
@@ -99,6 +101,27 @@ QLabel* label(QWidget* parent, const char* name, const QString& text, bool bold)
     }
     result->adjustSize();
     return result;
+}
+
+// Why the catalogue file could not be made, as the question's first line says it.
+QString refusalText(const NameRefusal& why) {
+    switch (why.reason) {
+        case NameRefusal::Reason::EmptyDescription:
+            return QStringLiteral("Die Beschreibung ist leer.");
+        case NameRefusal::Reason::NotAFileName:
+            return QStringLiteral(
+                "Die Beschreibung enthält einen Schrägstrich (/), der keinen "
+                "Dateinamen ergibt.");
+        case NameRefusal::Reason::Exists:
+            return QStringLiteral("Eine Datei dieses Namens gibt es schon.");
+        case NameRefusal::Reason::RegisterCannotHold:
+            return QStringLiteral("Das CD-Archiv kann diesen Dateinamen nicht aufnehmen.");
+        case NameRefusal::Reason::CannotCreate:
+            break;
+    }
+    if (why.errorNumber == EACCES || why.errorNumber == EPERM || why.errorNumber == EROFS)
+        return QStringLiteral("Keine Berechtigung, in diesem Ordner zu schreiben.");
+    return displayText(systemErrorText(why.errorNumber)) + QLatin1Char('.');
 }
 
 }  // namespace
@@ -775,17 +798,19 @@ void TArchiveCD::saveCatalogue() {
         return;
     }
     // The one question of the save: the file could not be made; under another name?
-    auto askOtherName = [this](const std::string& refused) {
+    auto askOtherName = [this](const std::string& refused, const NameRefusal& why) {
         const BoxButton answer = dialogs().messageBox(
             this, QStringLiteral("Fehler"),
-            QStringLiteral("Die Datei ") + displayText(refused) +
+            refusalText(why) + QLatin1Char('\n') + QStringLiteral("Die Datei ") +
+                displayText(refused) +
                 QStringLiteral(" konnte nicht erstellt werden. Unter anderem Dateinamen "
                                "abspeichern?"),
             BoxIcon::Error, {BoxButton::Yes, BoxButton::Cancel});
         if (answer != BoxButton::Yes) {
             return OtherName{};
         }
-        const std::optional<QString> chosen = dialogs().saveFileName(this, kCatalogueFilter);
+        const std::optional<QString> chosen =
+            dialogs().saveFileName(this, kCatalogueFilter, QFile::decodeName(dataFolder().c_str()));
         if (!chosen) {
             return OtherName{OtherName::Answer::Retry, {}};
         }

@@ -21,10 +21,12 @@ namespace {
 struct ScriptedQuestion {
     std::vector<OtherName> answers;
     std::vector<std::string> asked;
+    std::vector<NameRefusal::Reason> reasons;
 
     OtherNameQuestion question() {
-        return [this](const std::string& refused) {
+        return [this](const std::string& refused, const NameRefusal& why) {
             asked.push_back(refused);
+            reasons.push_back(why.reason);
             if (asked.size() > answers.size())
                 return OtherName{};  // more questions than the test expected: give up
             return answers[asked.size() - 1];
@@ -91,14 +93,16 @@ TEST_F(DiscSaveTest, RefusedNamesAreAskedAboutAndGivingUpSavesNothing) {
         const char* name;
         std::string description;
         const char* existing;  // a file already in the data folder, or nullptr
+        NameRefusal::Reason reason;
     };
+    using Reason = NameRefusal::Reason;
     const Row rows[] = {
-        {"exists", "Urlaub", "Urlaub.qmv"},
-        {"exists in another letter case", "Urlaub", "URLAUB.QMV"},
-        {"empty description", "", nullptr},
-        {"blanks only", "   ", nullptr},
-        {"leads into a folder", "sub/Urlaub", nullptr},
-        {"NUL byte", std::string("Ur\0laub", 7), nullptr},
+        {"exists", "Urlaub", "Urlaub.qmv", Reason::Exists},
+        {"exists in another letter case", "Urlaub", "URLAUB.QMV", Reason::Exists},
+        {"empty description", "", nullptr, Reason::EmptyDescription},
+        {"blanks only", "   ", nullptr, Reason::EmptyDescription},
+        {"leads into a folder", "sub/Urlaub", nullptr, Reason::NotAFileName},
+        {"NUL byte", std::string("Ur\0laub", 7), nullptr, Reason::NotAFileName},
     };
     for (const Row& row : rows) {
         SCOPED_TRACE(row.name);
@@ -112,9 +116,11 @@ TEST_F(DiscSaveTest, RefusedNamesAreAskedAboutAndGivingUpSavesNothing) {
                                   script.question()));
         ASSERT_EQ(script.asked.size(), 1u);
         EXPECT_EQ(script.asked[0], catalogueFileName(folder.path(), row.description));
+        EXPECT_EQ(script.reasons[0], row.reason);
         EXPECT_EQ(readFile(settings), before);
-        if (row.existing)
+        if (row.existing) {
             EXPECT_EQ(readFile(folder / row.existing), "alt") << "never written over";
+        }
     }
 }
 

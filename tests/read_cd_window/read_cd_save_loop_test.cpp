@@ -16,7 +16,8 @@ protected:
         m_dir.write("disc/README.TXT", "r");
     }
     QString question(const std::string& file) const {
-        return QStringLiteral("Die Datei ") + QString::fromStdString(file) +
+        return QStringLiteral("Eine Datei dieses Namens gibt es schon.\nDie Datei ") +
+               QString::fromStdString(file) +
                QStringLiteral(
                    " konnte nicht erstellt werden. Unter anderem Dateinamen "
                    "abspeichern?");

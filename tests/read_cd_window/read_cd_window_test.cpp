@@ -3,11 +3,14 @@
 #include <QTimer>
 #include <QToolButton>
 
+#include <cerrno>
 #include <filesystem>
 
 #include "catalogue/format.h"
 #include "platform/fs/case_path.h"
+#include "platform/fs/data_folder.h"
 #include "platform/text/ascii_case.h"
+#include "platform/text/system_error_text.h"
 #include "read_cd_fixture.h"
 #include "read_cd_window/drive_combo_box.h"
 #include "support/file_size_limit.h"
@@ -21,6 +24,11 @@ using testing::readFile;
 
 const QString kQuestionEnd =
     QStringLiteral(" konnte nicht erstellt werden. Unter anderem Dateinamen abspeichern?");
+// The first line of the question: why the file could not be made.
+const char kExists[] = "Eine Datei dieses Namens gibt es schon.";
+const char kEmpty[] = "Die Beschreibung ist leer.";
+const char kSlash[] =
+    "Die Beschreibung enthält einen Schrägstrich (/), der keinen Dateinamen ergibt.";
 
 class ReadCdWindowTest : public ReadCdTest {
 protected:
@@ -42,8 +50,9 @@ protected:
         ASSERT_TRUE(window().saveMode());
     }
 
-    QString question(const std::string& file) const {
-        return QStringLiteral("Die Datei ") + QString::fromStdString(file) + kQuestionEnd;
+    QString question(const std::string& file, const char* reason = kExists) const {
+        return QString::fromUtf8(reason) + QStringLiteral("\nDie Datei ") +
+               QString::fromStdString(file) + kQuestionEnd;
     }
 };
 
@@ -401,9 +410,9 @@ TEST_F(ReadCdWindowTest, EmptyDescriptionFailsWhateverNameUntilOneIsTyped) {
         // dialog was cancelled.
         const std::string fromDescription = m_program + "/" + typed + ".qmv";
         ASSERT_EQ(m_dialogs.boxes.size(), 3u);
-        EXPECT_EQ(m_dialogs.boxes[0].text, question(fromDescription));
-        EXPECT_EQ(m_dialogs.boxes[1].text, question(m_program + "/BACKUP.qmv"));
-        EXPECT_EQ(m_dialogs.boxes[2].text, question(m_program + "/BACKUP.qmv"));
+        EXPECT_EQ(m_dialogs.boxes[0].text, question(fromDescription, kEmpty));
+        EXPECT_EQ(m_dialogs.boxes[1].text, question(m_program + "/BACKUP.qmv", kEmpty));
+        EXPECT_EQ(m_dialogs.boxes[2].text, question(m_program + "/BACKUP.qmv", kEmpty));
         EXPECT_FALSE(std::filesystem::exists(m_program + "/BACKUP.qmv"));
         EXPECT_FALSE(std::filesystem::exists(fromDescription));
         EXPECT_TRUE(registered().empty());
@@ -419,6 +428,27 @@ TEST_F(ReadCdWindowTest, EmptyDescriptionFailsWhateverNameUntilOneIsTyped) {
     }
 }
 
+// A name the file system refuses (here: too long) gives the system's reason on the first line,
+// and the dialog for another name starts in the data folder.
+TEST_F(ReadCdWindowTest, TheSystemsReasonLeadsTheQuestionAndTheDialogStartsInTheDataFolder) {
+    discWithFiles();
+    open();
+    scanToSaveMode();
+    const std::string description(300, 'x');
+    window().Edit1->setText(QString::fromStdString(description));
+    m_dialogs.boxAnswers = {BoxButton::Yes, BoxButton::Cancel};
+    m_dialogs.saveAnswers = {std::nullopt};
+    click(window().BitBtn1);
+    ASSERT_EQ(m_dialogs.boxes.size(), 2u);
+    const QString reason = QString::fromStdString(systemErrorText(ENAMETOOLONG)) + ".";
+    EXPECT_EQ(m_dialogs.boxes[0].text,
+              question(m_program + "/" + description + ".qmv", reason.toUtf8().constData()));
+    ASSERT_EQ(m_dialogs.saveStarts.size(), 1u);
+    EXPECT_EQ(m_dialogs.saveStarts[0], QString::fromStdString(dataFolder()));
+    EXPECT_TRUE(registered().empty());
+    EXPECT_TRUE(window().saveMode());
+}
+
 TEST_F(ReadCdWindowTest, DescriptionWithSlashIsNoFileNameEvenWhereTheFolderExists) {
     discWithFiles();
     m_dir.mkdir("prog/Musik");
@@ -428,7 +458,7 @@ TEST_F(ReadCdWindowTest, DescriptionWithSlashIsNoFileNameEvenWhereTheFolderExist
     m_dialogs.boxAnswers = {BoxButton::Cancel};
     click(window().BitBtn1);
     ASSERT_EQ(m_dialogs.boxes.size(), 1u);
-    EXPECT_EQ(m_dialogs.boxes[0].text, question(m_program + "/Musik/Jazz.qmv"));
+    EXPECT_EQ(m_dialogs.boxes[0].text, question(m_program + "/Musik/Jazz.qmv", kSlash));
     EXPECT_FALSE(std::filesystem::exists(m_program + "/Musik/Jazz.qmv"));
     EXPECT_TRUE(window().saveMode());
 
