@@ -444,6 +444,31 @@ NamePattern::Filter filterOf(bool literal, std::string_view p, int requiredByte)
     return filter;
 }
 
+// False when folding leaves the name as it is: no capital A-Z and no byte from 0xC0 on (the
+// Windows-1252 capitals and the lead byte of a UTF-8 capital). Catalogues hold most names so,
+// and the test costs less than the copy it spares. Eight bytes at a time: a byte's top bit says
+// whether it is a capital (bytes below 0x80 only) or 0xC0 and above.
+bool mayChangeByFolding(std::string_view name) {
+    constexpr std::uint64_t kOnes = 0x0101010101010101;
+    constexpr std::uint64_t kTops = 0x80 * kOnes;
+    std::size_t i = 0;
+    for (; i + 8 <= name.size(); i += 8) {
+        std::uint64_t w;
+        memcpy(&w, name.data() + i, 8);
+        const std::uint64_t low = w & ~kTops;
+        const std::uint64_t capital =
+            (low + (0x80 - 'A') * kOnes) & ~(low + (0x80 - 'Z' - 1) * kOnes) & ~w;
+        if (((capital | (w & (w << 1))) & kTops) != 0)
+            return true;
+    }
+    for (; i < name.size(); ++i) {
+        const auto b = static_cast<unsigned char>(name[i]);
+        if (static_cast<unsigned char>(b - 'A') < 26 || b >= 0xC0)
+            return true;
+    }
+    return false;
+}
+
 // The filter of a pattern compared by the shell's rule: each run of ordinary bytes stands in a
 // match as it is, at the start of the whole name or of its last part, or anywhere; the longest
 // serves.
@@ -513,12 +538,16 @@ NamePattern::NamePattern(std::string_view pattern, const MatchOptions& options)
 }
 
 bool NamePattern::matchesWithOptions(std::string_view name) const {
-    name = cut(name);
     char folded[kMatchLimit];
-    if (m_options.ignoreCase) {
+    if (m_options.ignoreCase && mayChangeByFolding(name.substr(0, kMatchLimit))) {
+        name = cut(name);
         std::copy(name.begin(), name.end(), folded);
         foldLetterCase(folded, name.size());
         name = std::string_view(folded, name.size());
+    } else if (!m_whole) {
+        return matchesCut(name);  // it cuts for itself
+    } else {
+        name = cut(name);
     }
     if (m_whole)
         return matchWholeOrLastPart(name, m_pattern);

@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <cstdint>
 #include <memory>
+#include <optional>
 #include <string_view>
 #include <vector>
 
@@ -20,6 +21,7 @@
 #include "catalogue/matcher.h"
 #include "catalogue/search_pattern.h"
 #include "platform/fs/read_file.h"
+#include "platform/text/ascii_case.h"
 #include "platform/text/case_fold.h"
 
 namespace korvanex {
@@ -231,7 +233,7 @@ public:
     CatalogueSearch(const SearchRequest& request, SearchSink& sink, std::size_t index,
                     const SearchControl& control)
         : m_request(request),
-          m_pattern(request.pattern),
+          m_pattern(request.pattern, request.match),
           m_sink(sink),
           m_index(index),
           m_control(control) {
@@ -259,6 +261,12 @@ public:
             needle.first = order[0];
             needle.second = order.size() > 1 ? order[1] : order[0];
             m_needles.push_back(std::move(needle));
+        }
+        if (request.folderNames) {
+            // Folder names are stored in capitals: their ASCII case never counts. Every folder
+            // line is looked at then, so that each folder is seen where it is first named.
+            m_folderPattern.emplace(toLowerAscii(request.pattern), request.match);
+            m_everyLine = true;
         }
         if (m_everyLine)
             m_needles.clear();
@@ -309,11 +317,17 @@ private:
     // Uses one line that was kept apart from the block; false when the search is to end.
     bool handleWholeLine(std::string_view line, std::uint64_t offset);
     void addRow(std::string_view name, const std::string& folder);
+    // Hands on the folders that a folder line names for the first time (those it shares with
+    // the previous folder line were seen there) whose names match.
+    void addFolderRows(std::string_view folderLine);
     // Calls the liveness hook and looks at the stop flag; false when the search is to end.
     bool pace();
 
     const SearchRequest& m_request;
     const SearchPattern m_pattern;
+    std::optional<SearchPattern> m_folderPattern;  // with folderNames
+    std::string m_folderName;                      // a folder row's name, reused
+    std::string m_folderKey;                       // a folder's name as compared
     std::vector<Needle> m_needles;
     GroupTest m_test;
     LivelyGroupFinder m_nextLivelyGroup = livelyGroupFinder();
@@ -582,6 +596,8 @@ void CatalogueSearch::handleLine(std::string_view line) {
         const std::string_view text = line.substr(1);
         switch (marker) {
             case kFolderLine:
+                if (m_folderPattern)
+                    addFolderRows(text);
                 m_folder.assign(text);
                 m_haveArchive = false;
                 break;
@@ -611,6 +627,34 @@ bool CatalogueSearch::handleWholeLine(std::string_view line, std::uint64_t offse
     m_lineOffset = offset;
     handleLine(line);
     return !m_stopped && pace();
+}
+
+void CatalogueSearch::addFolderRows(std::string_view folderLine) {
+    // The first part is the drive ("D:"), not a folder.
+    std::size_t start = folderLine.find('\\');
+    while (start != std::string_view::npos) {
+        const std::size_t end = folderLine.find('\\', start + 1);
+        if (end == std::string_view::npos)
+            break;
+        const std::string_view path = folderLine.substr(0, end + 1);
+        const bool seen =
+            m_folder.size() >= path.size() && m_folder.compare(0, path.size(), path) == 0;
+        if (!seen && end > start + 1) {
+            const std::string_view name = folderLine.substr(start + 1, end - start - 1);
+            m_folderKey.assign(name);
+            for (char& c : m_folderKey)
+                c = asciiLower(c);
+            if (m_folderPattern->matches(m_folderKey)) {
+                m_folderName.assign(name);
+                m_folderName += '\\';
+                if (!m_stopped &&
+                    !m_sink.row(m_index, SearchRow{m_folderName, folderLine.substr(0, start + 1),
+                                                   m_lineOffset, /*isFolder=*/true}))
+                    m_stopped = true;
+            }
+        }
+        start = end;
+    }
 }
 
 void CatalogueSearch::addRow(std::string_view name, const std::string& folder) {

@@ -88,7 +88,7 @@ ResultList::~ResultList() {
 }
 
 void ResultList::append(std::uint32_t catalogue, std::string_view name, std::string_view folder,
-                        std::uint64_t lineOffset) {
+                        std::uint64_t lineOffset, bool isFolder) {
     if (name.size() > kMaxName)
         name = name.substr(0, kMaxName);
     const std::size_t block = m_size >> kRowBlockShift;
@@ -97,8 +97,8 @@ void ResultList::append(std::uint32_t catalogue, std::string_view name, std::str
         m_rowBlocks.push_back(static_cast<Row*>(mapBlock(kRowsPerBlock * sizeof(Row))));
     }
     const std::uint32_t folderIndex = internFolder(folder);
-    m_rowBlocks[block][m_size & (kRowsPerBlock - 1)] =
-        Row{m_names->add(name), catalogue, folderIndex, lineOffset};
+    m_rowBlocks[block][m_size & (kRowsPerBlock - 1)] = Row{
+        m_names->add(name), isFolder ? catalogue | kFolderRow : catalogue, folderIndex, lineOffset};
     ++m_size;
 }
 

@@ -23,15 +23,17 @@ public:
 
     // Appends a row. The bytes are copied; `name` longer than kMaxName is cut there.
     // `lineOffset`: the hit line's offset in its catalogue, by which its details are found.
+    // isFolder marks a folder found by its name (SearchRow::isFolder). `catalogue` < 2^31.
     void append(std::uint32_t catalogue, std::string_view name, std::string_view folder,
-                std::uint64_t lineOffset = 0);
+                std::uint64_t lineOffset = 0, bool isFolder = false);
 
     std::size_t size() const { return m_size; }
     bool empty() const { return m_size == 0; }
 
     // The parts of row `row` (< size()). The views stay valid until clear().
     std::string_view name(std::size_t row) const;
-    std::uint32_t catalogue(std::size_t row) const { return at(row).catalogue; }
+    std::uint32_t catalogue(std::size_t row) const { return at(row).catalogue & ~kFolderRow; }
+    bool isFolder(std::size_t row) const { return (at(row).catalogue & kFolderRow) != 0; }
     std::string_view folder(std::size_t row) const;
 
     // Distinct folders among the rows, each with its number (< folderCount()); rows of the
@@ -67,7 +69,8 @@ private:
     }
     std::uint32_t internFolder(std::string_view folder);
 
-    static constexpr unsigned kRowBlockShift = 18;  // 6 MiB of rows
+    static constexpr std::uint32_t kFolderRow = 1u << 31;  // in Row::catalogue
+    static constexpr unsigned kRowBlockShift = 18;         // 6 MiB of rows
     static constexpr std::size_t kRowsPerBlock = std::size_t{1} << kRowBlockShift;
 
     std::vector<Row*> m_rowBlocks;

@@ -7,6 +7,8 @@
 #include <string>
 #include <string_view>
 
+#include "catalogue/matcher.h"
+
 namespace korvanex {
 
 // What a search looks for. The same request serves one catalogue and a list of them; new
@@ -17,6 +19,10 @@ struct SearchRequest {
     // Where a registered path is opened (saved paths are upper-cased, so callers resolve the
     // letter case); the path itself when empty. May be called from a worker thread.
     std::function<std::string(const std::string&)> locate = {};
+    // How names are compared (letter case, wildcards over the whole name); all off by default.
+    MatchOptions match = {};
+    // Folders are found by their own names too (see SearchRow::isFolder).
+    bool folderNames = false;
 };
 
 // One hit. The views are valid during the call that hands it on only.
@@ -25,6 +31,11 @@ struct SearchRow {
     std::string_view folder;  // its folder on the disc; for a member, its archive's path
     // Byte offset of the hit line's marker byte in its catalogue file.
     std::uint64_t lineOffset = 0;
+    // A folder found by its name (SearchRequest::folderNames): `name` is the folder's name with
+    // a trailing backslash, `folder` the folder that holds it, and lineOffset is that of the
+    // folder line that named it (the folder's own, or a subfolder's for a folder holding no
+    // file).
+    bool isFolder = false;
 };
 
 // What a search reports to: the search window, the command-line tool, a test. Every call

@@ -6,6 +6,8 @@
 #include <string>
 #include <vector>
 
+#include "catalogue/matcher.h"
+
 namespace korvanex {
 
 // Exit codes of korvanex-cli.
@@ -66,8 +68,10 @@ struct SearchOptions {
     bool details = false;  // each hit with the size and date its catalogue's details give
     // Only the catalogues whose description matches this pattern are searched.
     std::optional<std::string> discs;
-    unsigned threads = 0;  // reading threads; 0: one per core
-    std::string settings;  // register used when no catalogue is given
+    unsigned threads = 0;      // reading threads; 0: one per core
+    MatchOptions match;        // --ignore-case, --whole-name
+    bool folderNames = false;  // --folders: folders by their names too
+    std::string settings;      // register used when no catalogue is given
     std::string pattern;
     std::vector<std::string> catalogs;
 };

@@ -29,9 +29,10 @@ constexpr const char* kUsage =
     "  korvanex-cli scan --register [--again | --new] [--zip] [--archives] [--checksums]\n"
     "                    [--settings INI] ORDNER BESCHREIBUNG\n"
     "  korvanex-cli info KATALOG\n"
-    "  korvanex-cli search [--no-zip] [--csv] [--details] [--discs MUSTER] [--settings INI]\n"
-    "                      [--threads N] MUSTER [KATALOG...]\n"
-    "  korvanex-cli match NAME MUSTER\n"
+    "  korvanex-cli search [--no-zip] [--csv] [--details] [--ignore-case] [--whole-name]\n"
+    "                      [--folders] [--discs MUSTER] [--settings INI] [--threads N]\n"
+    "                      MUSTER [KATALOG...]\n"
+    "  korvanex-cli match [--ignore-case] [--whole-name] NAME MUSTER\n"
     "  korvanex-cli verify [--anywhere] KATALOG ORDNER\n"
     "  korvanex-cli duplicates [--settings INI]\n"
     "  korvanex-cli register [--settings INI] list\n"
@@ -57,7 +58,11 @@ constexpr const char* kUsage =
     "         --discs durchsucht nur die Kataloge, deren Beschreibung auf MUSTER passt;\n"
     "         --threads liest mit N Threads (Vorgabe: einer je Prozessorkern), die\n"
     "         Reihenfolge der Treffer bleibt dieselbe.\n"
-    "         --details fügt Größe (Bytes) und Datum (ISO 8601, Ortszeit) hinzu.\n"
+    "         --details fügt Größe (Bytes) und Datum (ISO 8601, Ortszeit) hinzu;\n"
+    "         --ignore-case vergleicht ohne Rücksicht auf Groß- und Kleinschreibung (auch\n"
+    "         Umlaute), mit --whole-name muss ein Muster mit * oder ? den ganzen Namen treffen\n"
+    "         (bei Archivinhalten auch nur den Teil nach dem letzten /), --folders findet\n"
+    "         auch Ordner an ihrem Namen (ausgegeben als NAME\\, mit dem Ordner darüber).\n"
     "match    prüft, ob NAME auf MUSTER passt (Rückgabewert 0) oder nicht (1).\n"
     "verify   vergleicht die CD (oder eine Kopie) unter ORDNER mit KATALOG und seinen Details:\n"
     "         je Abweichung eine Zeile \"fehlt\", \"geändert\", \"unlesbar\" oder \"neu\", "
@@ -157,6 +162,11 @@ std::string settingsOf(const ParsedArguments& parsed) {
     return it != parsed.values.end() ? it->second : settingsFilePath();
 }
 
+MatchOptions matchOptionsOf(const ParsedArguments& parsed) {
+    return MatchOptions{.ignoreCase = parsed.flags.count("--ignore-case") > 0,
+                        .wholeName = parsed.flags.count("--whole-name") > 0};
+}
+
 int run(int argc, char** argv) {
     if (argc < 2)
         throw UsageError("Kein Befehl angegeben");
@@ -205,12 +215,16 @@ int run(int argc, char** argv) {
     }
     if (command == "search") {
         const ParsedArguments parsed = parseArguments(
-            argc, argv, {"--no-zip", "--csv", "--details"}, {"--settings", "--discs", "--threads"});
+            argc, argv,
+            {"--no-zip", "--csv", "--details", "--ignore-case", "--whole-name", "--folders"},
+            {"--settings", "--discs", "--threads"});
         requirePositional(parsed, 1, static_cast<std::size_t>(-1));
         SearchOptions options;
         options.zip = parsed.flags.count("--no-zip") == 0;
         options.csv = parsed.flags.count("--csv") > 0;
         options.details = parsed.flags.count("--details") > 0;
+        options.match = matchOptionsOf(parsed);
+        options.folderNames = parsed.flags.count("--folders") > 0;
         if (const auto it = parsed.values.find("--discs"); it != parsed.values.end()) {
             options.discs = it->second;
         }
@@ -230,10 +244,13 @@ int run(int argc, char** argv) {
         return runInfo(parsed.positional[0]);
     }
     if (command == "match") {
-        const ParsedArguments parsed = parseArguments(argc, argv, {}, {});
+        const ParsedArguments parsed =
+            parseArguments(argc, argv, {"--ignore-case", "--whole-name"}, {});
         requirePositional(parsed, 2, 2);
-        return SearchPattern(parsed.positional[1]).matches(parsed.positional[0]) ? kExitOk
-                                                                                 : kExitFailure;
+        return SearchPattern(parsed.positional[1], matchOptionsOf(parsed))
+                       .matches(parsed.positional[0])
+                   ? kExitOk
+                   : kExitFailure;
     }
     if (command == "verify") {
         const ParsedArguments parsed = parseArguments(argc, argv, {"--anywhere"}, {});

@@ -122,6 +122,8 @@ int runSearch(const SearchOptions& options) {
     SearchRequest request;
     request.pattern = options.pattern.empty() ? "*.*" : options.pattern;
     request.searchInZip = options.zip;
+    request.match = options.match;
+    request.folderNames = options.folderNames;
     // Saved paths are stored upper-cased: open them without regard to letter case.
     request.locate = resolvePathCase;
     const ResultTableWriter csv(ResultTableWriter::Form::Csv);

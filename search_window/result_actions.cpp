@@ -126,8 +126,13 @@ bool ResultActions::eventFilter(QObject* watched, QEvent* event) {
 void ResultActions::openFolder(int row) {
     if (row < 0 || row >= m_model->rowCount())
         return;
-    const std::string folder(m_model->folderBytes(row));
-    const std::string name(m_model->nameBytes(row));
+    std::string folder(m_model->folderBytes(row));
+    std::string name(m_model->nameBytes(row));
+    if (m_model->isFolder(row)) {
+        // A folder found by its name opens itself, not the folder that holds it.
+        folder += name;
+        name.clear();
+    }
     openHitFolder(m_view->window(), m_discOf(m_model->catalogueIndex(row)), folder, name);
 }
 

@@ -24,10 +24,10 @@ void ResultModel::setCataloguePaths(std::vector<std::string> nativePaths) {
 }
 
 void ResultModel::addRow(std::uint32_t catalogue, std::string_view name, std::string_view folder,
-                         std::uint64_t lineOffset) {
+                         std::uint64_t lineOffset, bool isFolder) {
     // A view counts rows in int; hits beyond that are not kept.
     if (m_rows.size() < static_cast<std::size_t>(INT_MAX))
-        m_rows.append(catalogue, name, folder, lineOffset);
+        m_rows.append(catalogue, name, folder, lineOffset, isFolder);
 }
 
 bool ResultModel::fileDetails(int row, korvanex::FileDetails& out) const {
@@ -109,6 +109,10 @@ const std::string& ResultModel::catalogueDescription(int row) const {
 
 std::string_view ResultModel::folderBytes(int row) const {
     return m_rows.folder(stored(row));
+}
+
+bool ResultModel::isFolder(int row) const {
+    return m_rows.isFolder(stored(row));
 }
 
 const QString* ResultModel::editedText(int row, int column) const {

@@ -44,8 +44,9 @@ public:
     // Appends a row of catalogue `catalogue` (< the number given to startRun); views see it at
     // the next publishRows(). Bytes as the catalogue holds them.
     // `lineOffset`: the hit line's offset in its catalogue file, by which its details are found.
+    // isFolder: a folder found by its name; its folder column is the folder holding it.
     void addRow(std::uint32_t catalogue, std::string_view name, std::string_view folder,
-                std::uint64_t lineOffset = 0);
+                std::uint64_t lineOffset = 0, bool isFolder = false);
     // Shows the views every row added since the last call, as one insertion.
     void publishRows();
     // publishRows() while the list is filling: only once the rows waiting are at least a
@@ -74,6 +75,9 @@ public:
     std::int64_t modifiedOf(int row) const;
     // True once a row of the run has shown details: the exports then carry size and date.
     bool hasDetails() const;
+    // True for a folder found by its name: its name column holds the folder's name and a
+    // backslash.
+    bool isFolder(int row) const;
     // The text a cell shows: the stored bytes by the display rule (size in German digits,
     // date as local day and time), or what the user typed over it in place.
     QString text(int row, int column) const;

@@ -99,7 +99,7 @@ public:
     }
     bool row(std::size_t index, const SearchRow& row) override {
         m_form.m_results->addRow(static_cast<std::uint32_t>(index), row.name, row.folder,
-                                 row.lineOffset);
+                                 row.lineOffset, row.isFolder);
         return true;
     }
     void catalogueFailed(std::size_t index, int) override {
@@ -1038,6 +1038,8 @@ void TSearchForm::BitBtn1Click() {
     SearchRequest request;
     request.pattern = m_searchPattern;
     request.searchInZip = searchInZip();
+    request.match = m_options->matchOptions();
+    request.folderNames = m_options->folderNames();
     // Saved paths are stored upper-cased: open them without regard to letter case.
     request.locate = resolvePathCase;
     RunSink sink(*this, catalogues);

@@ -206,6 +206,20 @@ TEST(MatchOptions, AgreeOnShortTexts) {
     EXPECT_EQ(failures, 0u);
 }
 
+// Every byte at every place of a longer name, where the prepared pattern looks for capitals
+// eight bytes at a time before it folds.
+TEST(MatchOptions, FoldsEveryCapitalAtEveryPlaceOfALongName) {
+    for (int b = 1; b < 256; ++b) {
+        for (std::size_t at = 0; at < 20; ++at) {
+            std::string name(20, 'x');
+            name[at] = static_cast<char>(b);
+            const std::string pattern = "*" + foldLetterCase(std::string(1, name[at])) + "*";
+            ASSERT_TRUE(NamePattern(pattern, kCase).matches(name)) << b << " at " << at;
+            ASSERT_TRUE(NamePattern(pattern, kBoth).matches(name)) << b << " at " << at;
+        }
+    }
+}
+
 TEST(MatchOptions, CutBeforeFolding) {
     // The 256th byte is cut off, so the pair 0xC3 0x9C is split and 0xC3 folds as Ã.
     const std::string name = std::string(254, 'a') + "\xC3\x9C";

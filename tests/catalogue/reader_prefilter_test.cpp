@@ -25,15 +25,18 @@ struct Expected {
 };
 
 // The pattern rule without the reader's filter: a non-ASCII pattern in either encoding.
-bool matchesPlainly(const std::string& text, const std::string& pattern) {
+bool matchesPlainly(const std::string& text, const std::string& pattern,
+                    const MatchOptions& options) {
     const SearchPattern search(pattern);
-    return MatchName(text, pattern) ||
-           (search.windows1252() != nullptr && MatchName(text, search.windows1252()->text()));
+    return MatchName(text, pattern, options) ||
+           (search.windows1252() != nullptr &&
+            MatchName(text, search.windows1252()->text(), options));
 }
 
 // The catalogue's reading rules, one line at a time and every line compared. Only for files
 // this test writes: no 0x1A byte, lines shorter than the kept length.
-Expected readPlainly(const std::string& bytes, const std::string& pattern) {
+Expected readPlainly(const std::string& bytes, const std::string& pattern,
+                     const MatchOptions& options) {
     Expected out;
     std::string folder, archive;
     bool haveArchive = false;
@@ -55,17 +58,17 @@ Expected readPlainly(const std::string& bytes, const std::string& pattern) {
                 haveArchive = false;
                 break;
             case kZipLine:
-                if (matchesPlainly(text, pattern))
+                if (matchesPlainly(text, pattern, options))
                     out.rows.push_back(text + "|" + folder);
                 archive = folder + text;
                 haveArchive = true;
                 break;
             case kMemberLine:
-                if (matchesPlainly(text, pattern))
+                if (matchesPlainly(text, pattern, options))
                     out.rows.push_back(text + "|" + (haveArchive ? archive : folder));
                 break;
             default:
-                if (matchesPlainly(text, pattern))
+                if (matchesPlainly(text, pattern, options))
                     out.rows.push_back(text + "|" + folder);
         }
     }
@@ -83,12 +86,15 @@ protected:
         std::filesystem::remove_all(std::filesystem::path(m_path).parent_path());
     }
 
-    void expectPlainRows(const std::string& bytes, const std::vector<std::string>& patterns) {
+    void expectPlainRows(const std::string& bytes, const std::vector<std::string>& patterns,
+                         const MatchOptions& options = {}) {
         std::ofstream(m_path, std::ios::binary) << bytes;
         for (const std::string& pattern : patterns) {
-            const Expected expected = readPlainly(bytes, pattern);
+            const Expected expected = readPlainly(bytes, pattern, options);
             testing::SearchRecorder host;
-            ASSERT_EQ(searchCatalogue(m_path, SearchRequest{pattern, true}, host).errorNumber, 0);
+            SearchRequest request{pattern, true};
+            request.match = options;
+            ASSERT_EQ(searchCatalogue(m_path, request, host).errorNumber, 0);
             ASSERT_EQ(host.rows, expected.rows) << "pattern " << pattern;
         }
     }
@@ -182,6 +188,68 @@ TEST_F(ReaderFilterTest, AgreesWithPlainReadingOnRandomCatalogues) {
     }
     bytes += makeLine(kFileLine, "readme.txt");
     expectPlainRows(bytes, kPatterns);
+}
+
+// The options' filters (folded bytes standing for their capitals too; runs of a whole-name
+// pattern) against names in mixed case, with umlauts in both encodings and members in folders.
+TEST_F(ReaderFilterTest, AgreesWithPlainReadingWithTheOptions) {
+    const std::vector<std::string> patterns = {"README",
+                                               "*.TXT",
+                                               "R*.TxT",
+                                               "*Paket*",
+                                               "a?Z",
+                                               "*.c",
+                                               "m*.C",
+                                               "\xC3\x9C"
+                                               "BER*",
+                                               "*\xC3\xBC"
+                                               "bersicht.*",
+                                               "*",
+                                               "*.*",
+                                               "\xC3\xA4RGER",
+                                               "?\xC3\xA9",
+                                               "Q*/*.c",
+                                               "x"};
+    const std::vector<std::string> names = {"readme.txt",
+                                            "README.TXT",
+                                            "ReadMe",
+                                            "docs/ReadMe.txt",
+                                            "x.txt.bak",
+                                            "main.c",
+                                            "quellen/Main.C",
+                                            "main.c.orig",
+                                            "brief.doc",
+                                            "PAKET.ZIP",
+                                            "\xC3\x9C"
+                                            "bersicht.txt",
+                                            "\xDC"
+                                            "BERSICHT.TXT",
+                                            "\xFC"
+                                            "bersicht.doc",
+                                            "\xC3\x84rger",
+                                            "\xC4RGER",
+                                            "a\xC9",
+                                            "a\xC3\x89",
+                                            "abZ",
+                                            "AXZ"};
+    const MatchOptions all[] = {
+        {.ignoreCase = true}, {.wholeName = true}, {.ignoreCase = true, .wholeName = true}};
+    for (const MatchOptions& options : all) {
+        for (std::size_t shift = 0; shift <= 66; shift += 3) {
+            std::string bytes =
+                makeLine(kFolderLine, "D:\\" + std::string(shift, 'X') + "\\") + "\r\n";
+            for (const std::string& name : names) {
+                bytes += makeLine(kFileLine, name) + "\r\n";
+                bytes += makeLine(kMemberLine, std::string(shift % 5, 'C') + name) + "\r\n";
+            }
+            SCOPED_TRACE("shift " + std::to_string(shift) + " case " +
+                         std::to_string(options.ignoreCase) + " whole " +
+                         std::to_string(options.wholeName));
+            expectPlainRows(bytes, patterns, options);
+            if (HasFatalFailure())
+                return;
+        }
+    }
 }
 
 }  // namespace

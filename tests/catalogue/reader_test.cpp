@@ -220,5 +220,86 @@ TEST_F(ReaderTest, LongLinesAndBlockEdges) {
     }
 }
 
+// Folders by their own names: each once, where the catalogue first names it (a folder holding
+// no file by its subfolders' lines), with the folder that holds it; ASCII case never counts.
+TEST_F(ReaderTest, FoldersAreFoundByTheirNamesOnceEach) {
+    const MatchOptions none{};
+    const MatchOptions whole{.wholeName = true};
+    const MatchOptions letters{.ignoreCase = true};
+    const std::string umlauts = kExample + D +
+                                "D:\\\xC3\x9C"
+                                "BERSICHT\\" +
+                                E + F + "a" + E + D +
+                                "D:\\\xDC"
+                                "BERSICHT\\" +
+                                E + F + "b" + E;
+    struct Row {
+        const char* pattern;
+        MatchOptions options;
+        std::vector<std::string> rows;
+    };
+    const Row rows[] = {
+        {"leer", none, {"LEER\\|D:\\"}},
+        {"UNTER", none, {"UNTER\\|D:\\LEER\\"}},
+        {"*e*",
+         whole,
+         {"setup.exe|D:\\", "readme.txt|D:\\", "LEER\\|D:\\", "UNTER\\|D:\\LEER\\", "DATEN\\|D:\\",
+          "paket.zip|D:\\DATEN\\", "bilder/b.bmp|D:\\DATEN\\paket.zip", "liesmich.txt|D:\\DATEN\\",
+          "\xC3\x9C"
+          "BERSICHT\\|D:\\",
+          "\xDC"
+          "BERSICHT\\|D:\\"}},
+        {"d*", whole, {"DATEN\\|D:\\"}},
+        {"d?", whole, {}},
+        // Letters beyond ASCII only with the option, in both encodings.
+        {"\xC3\xBC"
+         "bersicht",
+         none,
+         {}},
+        {"\xC3\xBC"
+         "bersicht",
+         letters,
+         {"\xC3\x9C"
+          "BERSICHT\\|D:\\",
+          "\xDC"
+          "BERSICHT\\|D:\\"}},
+    };
+    for (const Row& row : rows) {
+        host = {};
+        const std::string path = writeCatalogue(umlauts);
+        SearchRequest request{row.pattern, true};
+        request.match = row.options;
+        request.folderNames = true;
+        ASSERT_EQ(searchCatalogue(path, request, host).errorNumber, 0);
+        EXPECT_EQ(host.rows, row.rows) << row.pattern;
+        for (std::size_t i = 0; i < host.rows.size(); ++i)
+            EXPECT_EQ(host.folderRows[i], host.rows[i].find("\\|") != std::string::npos);
+    }
+
+    // The folder line that names a folder first gives its row's offset; without the switch no
+    // folder is a row.
+    host = {};
+    SearchRequest request{"unter", true};
+    request.folderNames = true;
+    const std::string path = writeCatalogue(kExample);
+    searchCatalogue(path, request, host);
+    ASSERT_EQ(host.offsets.size(), 1u);
+    EXPECT_EQ(host.offsets[0], kExample.find("\x02"
+                                             "D:\\LEER"));
+    host = {};
+    EXPECT_EQ(search(kExample, "unter"), std::vector<std::string>{});
+}
+
+// A catalogue written elsewhere may name a folder again after its subfolders: it is listed
+// once, where it was first named.
+TEST_F(ReaderTest, AFolderNamedAgainLaterIsListedOnce) {
+    const std::string bytes =
+        D + "D:\\A\\B\\" + E + D + "D:\\A\\C\\" + E + D + "D:\\A\\" + E + D + "D:\\AB\\" + E;
+    SearchRequest request{"a*", true};
+    request.folderNames = true;
+    searchCatalogue(writeCatalogue(bytes), request, host);
+    EXPECT_EQ(host.rows, (std::vector<std::string>{"A\\|D:\\", "AB\\|D:\\"}));
+}
+
 }  // namespace
 }  // namespace korvanex::testing

@@ -90,7 +90,32 @@ INSTANTIATE_TEST_SUITE_P(
                                  "a.txt\tWork.Disc\tD:\\DATEN\\paket.zip\n"
                                  "liesmich.txt\tWork.Disc\tD:\\DATEN\\\n",
                                  0},
-                      SearchCase{"NoHit", {}, "*.doc", "", 1}),
+                      SearchCase{"NoHit", {}, "*.doc", "", 1},
+                      SearchCase{"CapitalsFindNothingByDefault", {}, "*.TXT", "", 1},
+                      SearchCase{"IgnoreCase",
+                                 {"--ignore-case"},
+                                 "*.TXT",
+                                 "readme.txt\tWork.Disc\tD:\\\n"
+                                 "a.txt\tWork.Disc\tD:\\DATEN\\paket.zip\n"
+                                 "liesmich.txt\tWork.Disc\tD:\\DATEN\\\n",
+                                 0},
+                      SearchCase{"SubstringStepByDefault",
+                                 {},
+                                 "*.b",
+                                 "bilder/b.bmp\tWork.Disc\tD:\\DATEN\\paket.zip\n",
+                                 0},
+                      SearchCase{"WholeName", {"--whole-name"}, "*.b", "", 1},
+                      SearchCase{"WholeNameLastPartOfAMember",
+                                 {"--whole-name"},
+                                 "b.*",
+                                 "bilder/b.bmp\tWork.Disc\tD:\\DATEN\\paket.zip\n",
+                                 0},
+                      SearchCase{"Folders",
+                                 {"--folders", "--whole-name"},
+                                 "?NTER",
+                                 "UNTER\\\tWork.Disc\tD:\\LEER\\\n",
+                                 0},
+                      SearchCase{"NoFoldersWithoutTheFlag", {"--whole-name"}, "?NTER", "", 1}),
     [](const ::testing::TestParamInfo<SearchCase>& info) { return info.param.name; });
 
 TEST_F(SearchCliTest, UnreadableCatalogueIsReportedAndTheOthersSearched) {
@@ -240,6 +265,9 @@ TEST(MatchCli, ExitCodeTellsWhetherNameMatches) {
         {{"readme.txt", "r?adme.txt"}, 0},
         {{"readme.txt", "adm"}, 0},
         {{"readme.txt", "README.TXT"}, 1},
+        {{"--ignore-case", "readme.txt", "README.TXT"}, 0},
+        {{"x.txt.bak", "*.txt"}, 0},
+        {{"--whole-name", "x.txt.bak", "*.txt"}, 1},
         {{"caf\xE9.txt", "caf\xC3\xA9*"}, 0},  // a UTF-8 pattern, a Windows-1252 name
         {{"caf\xC3\xA9.txt", "caf\xE9*"}, 1},  // bytes that are no UTF-8 stay as they are
         {{"--", "--x", "--x"}, 0},

@@ -4,6 +4,7 @@
 
 #include "search_window_fixture.h"
 
+#include <QAction>
 #include <QApplication>
 #include <QClipboard>
 #include <QComboBox>
@@ -24,6 +25,7 @@
 #include "search_window/catalogue_browser.h"
 #include "search_window/catalogue_tree_model.h"
 #include "search_window/insert_disc_box.h"
+#include "search_window/options_menu.h"
 #include "search_window/result_actions.h"
 #include "search_window/result_model.h"
 #include "support/temp_dir.h"
@@ -118,6 +120,41 @@ TEST_F(HitCommands, OpenFolderSelectsTheFileOnTheDiscInWhicheverDrive) {
     QTest::mouseDClick(w.ListView1->viewport(), Qt::LeftButton, {}, cell.center());
     ASSERT_EQ(files.shown.size(), 4u);
     EXPECT_EQ(files.shown.back(), disc / "Daten/Paket.zip");
+}
+
+// The menu's switches reach the search: letters without regard to case, wildcards over the
+// whole name, folders by their names; "Ordner öffnen" on a folder opens that folder.
+TEST_F(HitCommands, MenuOptionsChangeWhatTheSearchFindsAndAFolderRowOpensItself) {
+    registerCatalogues({"Urlaub"}, kDisc, "[CDVolumes]\r\nCDVolume1=KVX_URLAUB|U-1");
+    TSearchForm& w = openWindow();
+    auto search = [&](const QString& pattern) {
+        w.ComboBox1->setEditText(pattern);
+        w.BitBtn1Click();
+        std::vector<QString> names;
+        for (const auto& row : resultRows())
+            names.push_back(row[0] + "|" + row[2]);
+        w.BitBtn3Click();
+        return names;
+    };
+    EXPECT_EQ(search("*.TXT"), std::vector<QString>{});
+    w.optionsMenu()->IgnoreCase1->trigger();
+    EXPECT_EQ(search("*.TXT"),
+              (std::vector<QString>{"readme.txt|D:\\", "sag \"ja\".txt|D:\\TEXTE\\",
+                                    "änderung.txt|D:\\DATEN\\"}));
+    EXPECT_EQ(search("*.T"), (std::vector<QString>{"readme.txt|D:\\", "sag \"ja\".txt|D:\\TEXTE\\",
+                                                   "änderung.txt|D:\\DATEN\\"}));
+    w.optionsMenu()->WholeName1->trigger();
+    EXPECT_EQ(search("*.T"), std::vector<QString>{});
+    EXPECT_EQ(search("B*.BMP"), (std::vector<QString>{"bilder/b.bmp|D:\\DATEN\\paket.zip"}));
+
+    w.optionsMenu()->FolderNames1->trigger();
+    EXPECT_EQ(search("te*"), (std::vector<QString>{"TEXTE\\|D:\\"}));
+    insertDisc("KVX_URLAUB", "U-1");
+    w.ComboBox1->setEditText("Texte");
+    w.BitBtn1Click();
+    w.resultActions()->openFolder(rowOf("TEXTE\\"));
+    EXPECT_EQ(files.opened, std::vector<std::string>{disc / "Texte"});
+    EXPECT_TRUE(files.shown.empty());
 }
 
 TEST_F(HitCommands, TheRecordedUuidDecidesNotTheLabel) {

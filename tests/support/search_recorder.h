@@ -23,6 +23,7 @@ public:
         const std::string text = std::string(row.name) + "|" + std::string(row.folder);
         rows.push_back(text);
         offsets.push_back(row.lineOffset);
+        folderRows.push_back(row.isFolder);
         log.push_back("row " + std::to_string(index) + " " + text);
         if (onRow)
             onRow();
@@ -36,6 +37,7 @@ public:
     std::vector<std::string> log;
     std::vector<std::string> rows;       // "name|folder" of every row
     std::vector<std::uint64_t> offsets;  // each row's line offset
+    std::vector<bool> folderRows;        // each row's isFolder
     std::vector<int> errors;             // error numbers of the failed catalogues
     std::size_t stopAtRow = 0;           // the row call of this row (1, 2, ...) says stop
     std::function<void(std::size_t)> onStart;
