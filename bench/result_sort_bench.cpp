@@ -11,6 +11,8 @@
 
 namespace {
 
+using korvanex::ResultModel;
+
 // Names as discs hold them: numbered parts, German words with umlauts in both encodings, a
 // few hundred folders and discs.
 void fill(ResultModel& model, int rows) {
