@@ -133,7 +133,7 @@ void matchWorstCase(benchmark::State& state) {
 
 std::string g_catalogue;  // made on first use, removed at the end
 
-void searchCatalogue(benchmark::State& state, const std::string& pattern) {
+void searchWholeCatalogue(benchmark::State& state, const std::string& pattern) {
     if (g_catalogue.empty()) {
         char name[] = "/tmp/korvanex-bench-XXXXXX";
         const int fd = mkstemp(name);
@@ -186,7 +186,7 @@ int main(int argc, char** argv) {
     benchmark::RegisterBenchmark("MatchName/WorstCase_60Stars_255Bytes", matchWorstCase);
     for (const char* pattern : {"*.txt", "readme", "*paket*", "*"}) {
         benchmark::RegisterBenchmark((std::string("SearchCatalogue200k/") + pattern).c_str(),
-                                     searchCatalogue, std::string(pattern))
+                                     searchWholeCatalogue, std::string(pattern))
             ->Unit(benchmark::kMillisecond);
     }
     benchmark::Initialize(&argc, argv);

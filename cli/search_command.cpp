@@ -113,7 +113,8 @@ int runSearch(const SearchOptions& options) {
     }
 
     if (options.discs) {
-        const SearchPattern discs(*options.discs);
+        // The descriptions are matched as the names are, with the same options.
+        const SearchPattern discs(*options.discs, options.match);
         std::erase_if(catalogues, [&discs](const ListedCatalogue& catalogue) {
             return !discs.matches(catalogue.description);
         });

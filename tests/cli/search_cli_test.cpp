@@ -193,6 +193,10 @@ TEST_F(SearchCliTest, DiscsPatternSearchesOnlyTheMatchingDescriptions) {
         EXPECT_EQ(result.err, "") << row.discs;
         EXPECT_EQ(result.exitCode, row.exitCode) << row.discs;
     }
+    // The search's options hold for the descriptions too.
+    const RunResult caseless =
+        run({"search", "--settings", settings, "--ignore-case", "--discs", "urlaub 2*", "*"});
+    EXPECT_EQ(caseless.out, "berge.txt\tUrlaub 2003\tD:\\\n");
     // Named catalogues are filtered by the description taken from their file name.
     const RunResult named = run({"search", "--discs=u9*", "*", dir / "u98.qmv", dir / "u03.qmv"});
     EXPECT_EQ(named.out, "strand.txt\tu98\tD:\\\n");
