@@ -28,12 +28,12 @@ public:
     void FormActivate();
     void BitBtn1Click();
 
-    QFrame* Bevel1;
-    QLabel* Image1;
-    QLabel* Image2;
-    QLabel* Image3;
-    QLabel* Image4;
-    QPushButton* BitBtn1;
+    QFrame* Bevel1 = nullptr;
+    QLabel* Image1 = nullptr;
+    QLabel* Image2 = nullptr;
+    QLabel* Image3 = nullptr;
+    QLabel* Image4 = nullptr;
+    QPushButton* BitBtn1 = nullptr;
     QList<QLabel*> textLines;
 
 protected:

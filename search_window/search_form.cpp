@@ -19,6 +19,7 @@
 #include "register/settings_location.h"
 #include "search_window/about_box.h"
 #include "search_window/catalogue_browser.h"
+#include "search_window/catalogue_list_entries.h"
 #include "search_window/dialog_sounds.h"
 #include "search_window/disc_checks.h"
 #include "search_window/insert_disc_box.h"
@@ -62,29 +63,6 @@ namespace {
 const QString kVersionText = QStringLiteral("v" KORVANEX_VERSION);
 const QColor kPureRed(255, 0, 0);
 
-template <typename T>
-T* named(T* object, const char* name) {
-    object->setObjectName(QString::fromLatin1(name));
-    return object;
-}
-
-QFont windowFont(bool bold = false) {
-    QFont font(QStringLiteral("MS Sans Serif"));
-    font.setPixelSize(11);
-    font.setBold(bold);
-    return font;
-}
-
-// A switch shows its glyph in colour in both states: its state reads from the button being
-// down or up, and a greyed glyph would make the switch look disabled while it is off.
-QIcon switchIcon(const QString& glyph) {
-    const QPixmap picture(glyph);
-    QIcon icon;
-    icon.addPixmap(picture, QIcon::Normal, QIcon::On);
-    icon.addPixmap(picture, QIcon::Normal, QIcon::Off);
-    return icon;
-}
-
 }  // namespace
 
 // Feeds the search from the window: its rows go into the result list, which shows them at the
@@ -124,7 +102,6 @@ TSearchForm::TSearchForm(DialogSounds& sounds, TextEditorLauncher& editor, QWidg
       ImageList1(QSize(34, 34), kPureRed, palette().color(QPalette::Button)) {
     setObjectName(QStringLiteral("SearchForm"));
     setWindowTitle(QStringLiteral("Korvanex"));
-    setFont(windowFont());
     createControls();
     createMenus();
 
@@ -163,290 +140,6 @@ TSearchForm::~TSearchForm() {
 void TSearchForm::setEventInterval(std::chrono::microseconds interval) {
     m_pump = EventPump(interval);
     m_pump.setBeforeEvents([this] { flushSomeRows(); });
-}
-
-std::string TSearchForm::settingsFilePath() {
-    return korvanex::settingsFilePath();
-}
-
-void TSearchForm::createControls() {
-    auto* central = named(new QWidget(this), "ClientArea");
-    setCentralWidget(central);
-
-    Bevel1 = named(new QFrame(central), "Bevel1");
-    Bevel1->setFrameShape(QFrame::HLine);
-    Bevel1->setFrameShadow(QFrame::Sunken);
-    Bevel1->setGeometry(0, 0, kDesignWidth, 6);
-    Bevel1->setLineWidth(1);
-
-    PageControl1 = named(new QTabWidget(central), "PageControl1");
-    PageControl1->setGeometry(8, 14, 329, 179);
-    TabSheet1 = named(new QWidget, "TabSheet1");
-    TabSheet2 = named(new QWidget, "TabSheet2");
-    PageControl1->addTab(TabSheet1, QStringLiteral("CD Dateisuche"));
-    PageControl1->addTab(TabSheet2, QStringLiteral("Weitere Optionen"));
-    connect(PageControl1, &QTabWidget::currentChanged, this,
-            [this] { Application::runHandler([this] { PageControl1Change(); }); });
-
-    Label1 = named(new QLabel(QStringLiteral("Dateiname : "), TabSheet1), "Label1");
-    Label1->move(8, 19);
-    ComboBox1 = named(new QComboBox(TabSheet1), "ComboBox1");
-    ComboBox1->setEditable(true);
-    // The history is ours: every searched pattern, repeats included, appended by the run.
-    ComboBox1->setInsertPolicy(QComboBox::NoInsert);
-    // No completion: the pattern is searched exactly as typed, never filled up or re-cased
-    // from the history.
-    ComboBox1->setCompleter(nullptr);
-    ComboBox1->setGeometry(88, 16, 225, 21);
-    setHint(ComboBox1, QStringLiteral("Suche nach Dateiname"));
-
-    Label2 = named(new QLabel(QStringLiteral("Suche in CD's  :"), TabSheet1), "Label2");
-    Label2->move(8, 58);
-    // The stand-in font runs wider than the one the layout was drawn for; narrow this label just
-    // enough that its colon is not hidden under the list box beside it.
-    if (const int room = 88 - 8 - 2, width = Label2->sizeHint().width(); width > room) {
-        QFont narrow = Label2->font();
-        narrow.setStretch(std::max(75, 100 * room / width));
-        Label2->setFont(narrow);
-    }
-    ListBox1 = named(new QListWidget(TabSheet1), "ListBox1");
-    ListBox1->setGeometry(88, 56, 225, 82);
-    ListBox1->setSelectionMode(QAbstractItemView::MultiSelection);
-    ListBox1->setUniformItemSizes(true);
-    ListBox1->setContextMenuPolicy(Qt::CustomContextMenu);
-    ListBox1->viewport()->installEventFilter(this);
-    connect(ListBox1, &QListWidget::itemSelectionChanged, this, [this] {
-        if (!m_markingByProgram)
-            Application::runHandler([this] { ListBox1Click(); });
-    });
-    connect(ListBox1, &QWidget::customContextMenuRequested, this, [this](const QPoint& at) {
-        const QListWidgetItem* under = ListBox1->itemAt(at);
-        m_popupItem = under ? ListBox1->row(under) : ListBox1->currentRow();
-        PopupMenu1->popup(ListBox1->viewport()->mapToGlobal(at));
-    });
-
-    auto makeSwitch = [](QWidget* page, const char* panelName, int top, const char* buttonName,
-                         const QString& glyph, const char* titleName, const QString& title,
-                         const char* textName, const QString& text, QFrame*& panel,
-                         QToolButton*& button, QLabel*& titleLabel, QLabel*& textLabel) {
-        panel = named(new QFrame(page), panelName);
-        panel->setFrameShape(QFrame::Panel);
-        panel->setFrameShadow(QFrame::Raised);
-        panel->setGeometry(16, top, 289, 65);
-        button = named(new SpeedButton(panel), buttonName);
-        button->setGeometry(8, 8, 57, 49);
-        button->setIcon(switchIcon(glyph));
-        button->setIconSize(QSize(32, 32));
-        titleLabel = named(new QLabel(title, panel), titleName);
-        titleLabel->setFont(windowFont(/*bold=*/true));
-        titleLabel->move(72, 9);
-        textLabel = named(new QLabel(text, panel), textName);
-        // Three lines where the stand-in font runs wider than the design font.
-        textLabel->setGeometry(72, 25, 209, 38);
-        textLabel->setWordWrap(true);
-        textLabel->setAlignment(Qt::AlignLeft | Qt::AlignTop);
-    };
-    makeSwitch(TabSheet2, "Panel2", 8, "SpeedButton2", QStringLiteral(":/search_window/zip.png"),
-               "Label5", QStringLiteral("In gepackten Dateien suchen"), "Label6",
-               QStringLiteral("Mit dieser Option wird festgelegt, ob auch ZIP-Archive durchsucht "
-                              "werden sollen."),
-               Panel2, SpeedButton2, Label5, Label6);
-    makeSwitch(
-        TabSheet2, "Panel1", 80, "SpeedButton1", QStringLiteral(":/search_window/sounds.png"),
-        "Label3", QStringLiteral("Sounds aktivieren"), "Label4",
-        QStringLiteral("Das Abstellen dieser Option erhöht die Startperformance von Korvanex"),
-        Panel1, SpeedButton1, Label3, Label4);
-    SpeedButton2->setChecked(true);
-    setHint(Panel2, QStringLiteral("Dateisuche in Archiven deaktivieren"));
-    connect(SpeedButton2, &QToolButton::clicked, this,
-            [this] { Application::runHandler([this] { SpeedButton2Click(); }); });
-    connect(SpeedButton1, &QToolButton::clicked, this,
-            [this] { Application::runHandler([this] { SpeedButton1Click(); }); });
-
-    BitBtn1 = named(new QPushButton(QStringLiteral("Dateisuche"), central), "BitBtn1");
-    BitBtn1->setGeometry(344, 34, 113, 47);
-    BitBtn1->setIcon(QIcon(QStringLiteral(":/search_window/search.png")));
-    BitBtn1->setIconSize(QSize(24, 24));
-    setHint(BitBtn1, QStringLiteral("Markierte CD-Archive Durchsuchen"));
-    connect(BitBtn1, &QPushButton::clicked, this,
-            [this] { Application::runHandler([this] { BitBtn1Click(); }); });
-
-    BitBtn2 = named(new QPushButton(QStringLiteral("CD Einlesen ..."), central), "BitBtn2");
-    BitBtn2->setGeometry(344, 88, 113, 49);
-    BitBtn2->setIcon(QIcon(QStringLiteral(":/search_window/readcd.png")));
-    BitBtn2->setIconSize(QSize(24, 24));
-    setHint(BitBtn2, QStringLiteral("Neue CD-Struktur Einlesen"));
-    connect(BitBtn2, &QPushButton::clicked, this,
-            [this] { Application::runHandler([this] { BitBtn2Click(); }); });
-
-    Image1 = named(new QLabel(central), "Image1");
-    Image1->setGeometry(380, 152, 34, 34);
-    Image1->installEventFilter(this);
-    Image2 = named(new QLabel(central), "Image2");
-    Image2->setPixmap(QPixmap(QStringLiteral(":/search_window/frame1.png")));
-    Image2->setGeometry(380, 152, 34, 34);
-    Image2->hide();
-    Image3 = named(new QLabel(central), "Image3");
-    Image3->setPixmap(QPixmap(QStringLiteral(":/search_window/frame2.png")));
-    Image3->setGeometry(380, 152, 34, 34);
-    Image3->hide();
-
-    BitBtn3 = named(new QPushButton(central), "BitBtn3");
-    BitBtn3->setGeometry(380, 152, 34, 34);
-    BitBtn3->setIcon(QIcon(QStringLiteral(":/search_window/collapse.png")));
-    BitBtn3->setIconSize(QSize(24, 24));
-    BitBtn3->hide();
-    connect(BitBtn3, &QPushButton::clicked, this,
-            [this] { Application::runHandler([this] { BitBtn3Click(); }); });
-
-    m_results = new ResultModel(this);
-    ListView1 = named(new QTableView(central), "ListView1");
-    ListView1->setModel(m_results);
-    ItemHints::install(ListView1);  // a cut name or folder shows whole in the status line
-    ListView1->setGeometry(8, 200, 449, 177);
-    // A list in report view: one line per row, no grid, no row numbers, whole rows selected.
-    ListView1->setShowGrid(false);
-    ListView1->setWordWrap(false);
-    ListView1->setCornerButtonEnabled(false);
-    ListView1->setSelectionBehavior(QAbstractItemView::SelectRows);
-    ListView1->setSelectionMode(QAbstractItemView::SingleSelection);
-    ListView1->setTextElideMode(Qt::ElideRight);
-    ListView1->setAlternatingRowColors(false);
-    // Tab leaves the list for the next control, as it does from any list.
-    ListView1->setTabKeyNavigation(false);
-    ListView1->setVerticalHeader(newRowHeader());
-    QHeaderView* columns = ListView1->horizontalHeader();
-    columns->setDefaultAlignment(Qt::AlignLeft | Qt::AlignVCenter);
-    columns->setHighlightSections(false);
-    // A click on a caption sorts the rows by that column (ListView1ColumnClick); it selects
-    // nothing, since whole rows are the selection.
-    columns->setSectionsClickable(true);
-    columns->setSortIndicatorShown(false);
-    connect(columns, &QHeaderView::sectionClicked, this, [this](int column) {
-        Application::runHandler([this, column] { ListView1ColumnClick(column); });
-    });
-    columns->setStretchLastSection(true);
-    columns->setSectionsMovable(true);
-    ListView1->setEditTriggers(QAbstractItemView::SelectedClicked |
-                               QAbstractItemView::EditKeyPressed);
-    ListView1->setColumnWidth(0, 100);
-    ListView1->setColumnWidth(1, 100);
-    ListView1->setColumnWidth(2, 240);
-    // Size and date follow the three columns at widths of their own; the three keep theirs.
-    ListView1->setColumnWidth(ResultModel::SizeColumn, 90);
-    ListView1->setColumnWidth(ResultModel::DateColumn, 110);
-    ListView1->hide();
-    m_resultActions = new ResultActions(ListView1, m_results, [this](std::uint32_t index) {
-        return index < m_runDiscs.size() ? m_runDiscs[index] : DiscWanted{};
-    });
-
-    QStatusBar* bar = statusBar();
-    bar->setObjectName(QStringLiteral("StatusBar1"));
-    bar->setFixedHeight(22);
-    StatusPanel0 = named(new QLabel(bar), "StatusPanel0");
-    StatusPanel0->setFixedWidth(50);
-    StatusPanel0->setAlignment(Qt::AlignCenter);
-    StatusPanel0->setFrameShape(QFrame::Panel);
-    StatusPanel0->setFrameShadow(QFrame::Sunken);
-    StatusPanel1 = named(new QLabel(bar), "StatusPanel1");
-    StatusPanel1->setFrameShape(QFrame::Panel);
-    StatusPanel1->setFrameShadow(QFrame::Sunken);
-    bar->addWidget(StatusPanel0);
-    bar->addWidget(StatusPanel1, 1);
-
-    Timer1 = named(new QTimer(this), "Timer1");
-    Timer1->setInterval(70);
-    connect(Timer1, &QTimer::timeout, this,
-            [this] { Application::runHandler([this] { Timer1Timer(); }); });
-}
-
-void TSearchForm::createMenus() {
-    QMenuBar* bar = menuBar();
-    bar->setObjectName(QStringLiteral("MainMenu1"));
-    auto action = [this](QMenu* menu, const char* name, const QString& text,
-                         void (TSearchForm::*handler)()) {
-        QAction* a = menu->addAction(text);
-        a->setObjectName(QString::fromLatin1(name));
-        connect(a, &QAction::triggered, this, [this, handler] {
-            Application::runHandler([this, handler] { (this->*handler)(); });
-        });
-        return a;
-    };
-
-    Datei1 = named(bar->addMenu(QStringLiteral("&Datei")), "Datei1");
-    Test2 = action(Datei1, "Test2", QStringLiteral("qmv-Datei in &Liste aufnehmen ..."),
-                   &TSearchForm::Test2Click);
-    Datei1->addSeparator();
-    Schlieen1 =
-        action(Datei1, "Schlieen1", QStringLiteral("&Schließen"), &TSearchForm::Schlieen1Click);
-
-    Archive1 = named(bar->addMenu(QStringLiteral("&Archive")), "Archive1");
-    connect(Archive1, &QMenu::aboutToShow, this,
-            [this] { Application::runHandler([this] { Archive1Click(); }); });
-    AlleEintrgemarkieren2 =
-        action(Archive1, "AlleEintrgemarkieren2", QStringLiteral("Alle Einträge &markieren"),
-               &TSearchForm::AlleEintrgemarkieren2Click);
-    AlleEintrgeabwhlen2 =
-        action(Archive1, "AlleEintrgeabwhlen2", QStringLiteral("Alle Einträge &abwählen"),
-               &TSearchForm::AlleEintrgeabwhlen2Click);
-    EintraegeMarkieren1 =
-        action(Archive1, "EintraegeMarkieren1", QStringLiteral("&Einträge markieren..."),
-               &TSearchForm::EintraegeMarkieren1Click);
-    MarkierungUmkehren1 =
-        action(Archive1, "MarkierungUmkehren1", QStringLiteral("Markierung um&kehren"),
-               &TSearchForm::MarkierungUmkehren1Click);
-    Archive1->addSeparator();
-    MarkierteEintrgelschen1 = action(Archive1, "MarkierteEintrgelschen1",
-                                     QStringLiteral("Markierte Einträge &löschen..."),
-                                     &TSearchForm::MarkierteEintrgelschen1Click);
-    Eintragumbenennen2 =
-        action(Archive1, "Eintragumbenennen2", QStringLiteral("Eintrag &umbenennen..."),
-               &TSearchForm::Eintragumbenennen2Click);
-    Archive1->addSeparator();
-    DoppelteDateien1 = action(Archive1, "DoppelteDateien1", QStringLiteral("&Doppelte Dateien..."),
-                              &TSearchForm::DoppelteDateien1Click);
-
-    m_options = new OptionsMenu(bar, &TSearchForm::settingsFilePath, this);
-
-    Hilfe1 = named(bar->addMenu(QStringLiteral("&?")), "Hilfe1");
-    Hinweise1 =
-        action(Hilfe1, "Hinweise1", QStringLiteral("&Hinweise..."), &TSearchForm::Hinweise1Click);
-    Hilfe1->addSeparator();
-    Info = action(Hilfe1, "Info", QStringLiteral("&Info"), &TSearchForm::InfoClick);
-
-    PopupMenu1 = named(new QMenu(this), "PopupMenu1");
-    connect(PopupMenu1, &QMenu::aboutToShow, this,
-            [this] { Application::runHandler([this] { PopupMenu1Popup(); }); });
-    AlleEintrgemarkieren1 =
-        action(PopupMenu1, "AlleEintrgemarkieren1", QStringLiteral("Alle Einträge markieren"),
-               &TSearchForm::AlleEintrgemarkieren1Click);
-    AlleEintrgeabwhlen1 =
-        action(PopupMenu1, "AlleEintrgeabwhlen1", QStringLiteral("Alle Einträge abwählen"),
-               &TSearchForm::AlleEintrgeabwhlen1Click);
-    PopupMenu1->addSeparator();
-    loeschen1 = action(PopupMenu1, "loeschen1", QStringLiteral("Markierte Einträge löschen..."),
-                       &TSearchForm::loeschen1Click);
-    Eintragumbenennen1 =
-        action(PopupMenu1, "Eintragumbenennen1", QStringLiteral("Eintrag umbenennen..."),
-               &TSearchForm::Eintragumbenennen1Click);
-    PopupMenu1->addSeparator();
-    KatalogAnzeigen1 = action(PopupMenu1, "KatalogAnzeigen1", QStringLiteral("Katalog anzeigen..."),
-                              &TSearchForm::KatalogAnzeigen1Click);
-    NeuEinlesen1 = action(PopupMenu1, "NeuEinlesen1", QStringLiteral("Neu einlesen..."),
-                          &TSearchForm::NeuEinlesen1Click);
-    // Before "Katalog anzeigen...", which stays the menu's last item.
-    PopupMenu1->removeAction(NeuEinlesen1);
-    PopupMenu1->insertAction(KatalogAnzeigen1, NeuEinlesen1);
-    CDPruefen1 = action(PopupMenu1, "CDPruefen1", QStringLiteral("CD prüfen..."),
-                        &TSearchForm::CDPruefen1Click);
-    SicherungPruefen1 =
-        action(PopupMenu1, "SicherungPruefen1", QStringLiteral("Sicherung prüfen..."),
-               &TSearchForm::SicherungPruefen1Click);
-    // Also before "Katalog anzeigen...", which stays the menu's last item.
-    for (QAction* check : {CDPruefen1, SicherungPruefen1}) {
-        PopupMenu1->removeAction(check);
-        PopupMenu1->insertAction(KatalogAnzeigen1, check);
-    }
 }
 
 // ---- window events ----
@@ -634,10 +327,7 @@ void TSearchForm::FormActivate() {
     m_markingByProgram = true;
     ListBox1->clear();
     m_markingByProgram = false;
-    m_catalogPaths.clear();
-    m_volumes.clear();
-    m_entryNumbers.clear();
-    m_descriptions.clear();
+    m_list.clear();
     setSearchButtonEnabled(false);
 
     const std::vector<RegisterEntry> entries =
@@ -652,11 +342,8 @@ void TSearchForm::FormActivate() {
             m_markingByProgram = true;
             ListBox1->addItem(item);
             m_markingByProgram = false;
-            m_descriptions.push_back(entry.Description);
-            m_catalogPaths.push_back(entry.CatalogPath);
-            m_volumes.push_back(entry.volume);
-            m_entryNumbers.push_back(entry.NumberText);
         }
+        m_list.load(entries);
         setAllMarked(true);
     }
 }
@@ -679,6 +366,14 @@ void TSearchForm::setAllMarked(bool marked) {
         QItemSelection(items->index(0, 0), items->index(count - 1, 0)),
         marked ? QItemSelectionModel::Select : QItemSelectionModel::Deselect);
     m_markingByProgram = false;
+}
+
+const CatalogueListEntries& TSearchForm::markedList() {
+    std::vector<bool> marks(static_cast<std::size_t>(ListBox1->count()), false);
+    for (const QModelIndex& index : ListBox1->selectionModel()->selectedRows())
+        marks[static_cast<std::size_t>(index.row())] = true;
+    m_list.setMarks(marks);
+    return m_list;
 }
 
 int TSearchForm::markedCount() const {
@@ -740,10 +435,8 @@ void TSearchForm::KatalogAnzeigen1Click() {
     if (item < 0)
         return;
     const auto at = static_cast<std::size_t>(item);
-    const std::string nativePath = resolvePathCase(m_catalogPaths[at]);
-    auto* browser = new CatalogueBrowser(
-        nativePath, nativePath,
-        DiscWanted{m_volumes[at].label, m_volumes[at].uuid, m_descriptions[at]}, this);
+    const std::string nativePath = resolvePathCase(m_list.entry(at).CatalogPath);
+    auto* browser = new CatalogueBrowser(nativePath, nativePath, m_list.disc(at), this);
     // Beside the list it was opened from, not over it.
     browser->move(frameGeometry().topLeft() + QPoint(40, 60));
     browser->show();
@@ -754,9 +447,8 @@ void TSearchForm::NeuEinlesen1Click() {
     if (item < 0 || !m_rereadLauncher)
         return;
     const auto at = static_cast<std::size_t>(item);
-    const RegisterEntry entry{m_descriptions[at], m_entryNumbers[at], m_catalogPaths[at],
-                              m_volumes[at]};
-    const DiscWanted wanted{entry.volume.label, entry.volume.uuid, entry.Description};
+    const RegisterEntry entry = m_list.entry(at);
+    const DiscWanted wanted = m_list.disc(at);
     std::optional<Drive> drive = findDisc(driveTable().drives(), wanted);
     if (!drive)
         drive = InsertDiscBox(this, wanted).waitForDisc();
@@ -774,7 +466,7 @@ void TSearchForm::EintraegeMarkieren1Click() {
     if (!pattern)
         return;
     const std::vector<bool> marks =
-        descriptionsMatching(m_descriptions, userBytes(*pattern), m_options->matchOptions());
+        descriptionsMatching(m_list.descriptions(), userBytes(*pattern), m_options->matchOptions());
     // Whole runs at once: a thousand single marks each merge into the selection.
     QItemSelection selection;
     const QAbstractItemModel* items = ListBox1->model();
@@ -823,7 +515,8 @@ void TSearchForm::typeAhead(const QString& text) {
     const auto now = std::chrono::steady_clock::now();
     m_lastTyped = now;
     m_typed += text;
-    const std::optional<std::size_t> found = firstBeginningWith(m_descriptions, userBytes(m_typed));
+    const std::optional<std::size_t> found =
+        firstBeginningWith(m_list.descriptions(), userBytes(m_typed));
     if (!found)
         return;
     const QModelIndex index = ListBox1->model()->index(static_cast<int>(*found), 0);
@@ -836,8 +529,7 @@ std::optional<CheckedCatalogue> TSearchForm::popupCatalogue() {
     if (item < 0)
         return std::nullopt;
     const auto at = static_cast<std::size_t>(item);
-    return CheckedCatalogue{m_catalogPaths[at], DiscWanted{m_volumes[at].label, m_volumes[at].uuid,
-                                                           m_descriptions[at]}};
+    return CheckedCatalogue{m_list.entry(at).CatalogPath, m_list.disc(at)};
 }
 
 void TSearchForm::CDPruefen1Click() {
@@ -852,11 +544,8 @@ void TSearchForm::SicherungPruefen1Click() {
 
 void TSearchForm::DoppelteDateien1Click() {
     std::vector<CheckedCatalogue> catalogues;
-    for (std::size_t at = 0; at < m_catalogPaths.size(); ++at) {
-        catalogues.push_back(CheckedCatalogue{
-            m_catalogPaths[at],
-            DiscWanted{m_volumes[at].label, m_volumes[at].uuid, m_descriptions[at]}});
-    }
+    for (std::size_t at = 0; at < m_list.size(); ++at)
+        catalogues.push_back(CheckedCatalogue{m_list.entry(at).CatalogPath, m_list.disc(at)});
     showDuplicates(this, catalogues);
 }
 
@@ -896,14 +585,8 @@ void TSearchForm::Test2Click() {
 void TSearchForm::loeschen1Click() {
     // The entries the user saw marked, taken before the questions: a reload while a box is
     // open must not change what gets deleted.
-    std::vector<int> marked;
-    for (int i = 0; i < ListBox1->count(); ++i) {
-        if (ListBox1->item(i)->isSelected())
-            marked.push_back(i);
-    }
-    const std::vector<std::string> descriptions = m_descriptions;
-    const std::vector<std::string> paths = m_catalogPaths;
-    const std::vector<std::string> numbers = m_entryNumbers;
+    const CatalogueListEntries list = markedList();
+    const std::vector<std::size_t> marked = list.markedIndexes();
 
     if (dialogs().messageBox(this, QStringLiteral("Bestätigen"),
                              QStringLiteral("Einträge wirklich entfernen ?"), BoxIcon::Confirmation,
@@ -918,8 +601,8 @@ void TSearchForm::loeschen1Click() {
         return;
 
     if (withFiles == BoxButton::Yes) {
-        for (int i : marked) {
-            const std::string& path = paths[static_cast<std::size_t>(i)];
+        for (const std::size_t i : marked) {
+            const std::string& path = list.entry(i).CatalogPath;
             // Its details file goes with it; its name follows the catalogue's as found here.
             const std::string native = path.empty() ? path : resolvePathCase(path);
             if (!path.empty() && removeFile(path)) {
@@ -927,7 +610,7 @@ void TSearchForm::loeschen1Click() {
             } else {
                 dialogs().messageBox(this, QStringLiteral("Fehler"),
                                      QStringLiteral("Konnte ") +
-                                         displayText(descriptions[static_cast<std::size_t>(i)]) +
+                                         displayText(list.entry(i).Description) +
                                          QStringLiteral(" nicht löschen!"),
                                      BoxIcon::Error, {BoxButton::Ok});
             }
@@ -937,9 +620,9 @@ void TSearchForm::loeschen1Click() {
     // holds, then the first refusal is reported.
     const ArchiveRegister reg(settingsFilePath());
     std::exception_ptr refused;
-    for (int i : marked) {
+    for (const std::size_t i : marked) {
         try {
-            reg.ClearRegisterEntry(numbers[static_cast<std::size_t>(i)]);
+            reg.ClearRegisterEntry(list.entry(i).NumberText);
         } catch (const RegisterError&) {
             if (!refused)
                 refused = std::current_exception();
@@ -969,8 +652,8 @@ void TSearchForm::Eintragumbenennen1Click() {
             break;
         const std::string description = userBytes(*typed);
         ArchiveRegister(settingsFilePath())
-            .RenameRegisterEntry(m_entryNumbers[static_cast<std::size_t>(i)], description);
-        m_descriptions[static_cast<std::size_t>(i)] = description;
+            .RenameRegisterEntry(m_list.entry(static_cast<std::size_t>(i)).NumberText, description);
+        m_list.rename(static_cast<std::size_t>(i), description);
         ListBox1->item(i)->setText(*typed);
         setMarked(i, false);
     }
@@ -1018,19 +701,10 @@ void TSearchForm::BitBtn1Click() {
     m_searchPattern = typed.isEmpty() ? std::string("*.*") : userBytes(typed);
 
     // The run's own copy of the marked catalogues: commands run meanwhile cannot change it.
-    std::vector<ListedCatalogue> catalogues;
-    std::vector<std::string> descriptions;
-    m_runDiscs.clear();
-    for (int i = 0; i < ListBox1->count(); ++i) {
-        if (!ListBox1->item(i)->isSelected())
-            continue;
-        const auto at = static_cast<std::size_t>(i);
-        catalogues.push_back(ListedCatalogue{m_catalogPaths[at], m_descriptions[at]});
-        descriptions.push_back(m_descriptions[at]);
-        m_runDiscs.push_back(
-            DiscWanted{m_volumes[at].label, m_volumes[at].uuid, m_descriptions[at]});
-    }
-    m_results->startRun(std::move(descriptions));
+    CatalogueListEntries::Run run = markedList().markedForRun();
+    std::vector<ListedCatalogue> catalogues = std::move(run.catalogues);
+    m_runDiscs = std::move(run.discs);
+    m_results->startRun(std::move(run.descriptions));
     std::vector<std::string> nativePaths;
     for (const ListedCatalogue& catalogue : catalogues)
         nativePaths.push_back(resolvePathCase(catalogue.path));

@@ -3,6 +3,7 @@
 #include "platform/drives/disc_match.h"
 #include "platform/ui/event_pump.h"
 #include "register/archive_register.h"
+#include "search_window/catalogue_list_entries.h"
 #include "search_window/disc_checks.h"
 #include "search_window/image_list.h"
 
@@ -77,14 +78,12 @@ public:
     int minTrackHeight() const { return m_minTrackHeight; }
     int maxTrackHeight() const { return m_maxTrackHeight; }
     const std::string& searchPattern() const { return m_searchPattern; }
-    const std::vector<std::string>& catalogPaths() const { return m_catalogPaths; }
-    const std::vector<std::string>& entryNumbers() const { return m_entryNumbers; }
+    std::vector<std::string> catalogPaths() const { return m_list.catalogPaths(); }
+    std::vector<std::string> entryNumbers() const { return m_list.entryNumbers(); }
     bool searchInZip() const;
     // The rows of the result list, for the view and for commands that read them.
     ResultModel* resultModel() const { return m_results; }
     QString statusText(int panel) const;
-    // Full path of the settings file in the program folder.
-    static std::string settingsFilePath();
 
     // Handlers of the controls and menus.
     void BitBtn1Click();  // search run
@@ -138,52 +137,52 @@ public:
     void Image1DblClick();
 
     // Controls, under their own names (also their objectName()).
-    QFrame* Bevel1;
-    QTabWidget* PageControl1;
-    QWidget* TabSheet1;
-    QWidget* TabSheet2;
-    QLabel* Label1;
-    QComboBox* ComboBox1;
-    QLabel* Label2;
-    QListWidget* ListBox1;
-    QFrame* Panel1;
-    QToolButton* SpeedButton1;
-    QLabel* Label3;
-    QLabel* Label4;
-    QFrame* Panel2;
-    QToolButton* SpeedButton2;
-    QLabel* Label5;
-    QLabel* Label6;
-    QPushButton* BitBtn1;
-    QPushButton* BitBtn2;
-    QPushButton* BitBtn3;
-    QLabel* Image1;
-    QLabel* Image2;
-    QLabel* Image3;
-    QTableView* ListView1;  // a view over resultModel()
-    QLabel* StatusPanel0;
-    QLabel* StatusPanel1;
-    QTimer* Timer1;
-    QMenu* Datei1;
-    QMenu* Archive1;
-    QMenu* Hilfe1;
-    QMenu* PopupMenu1;
-    QAction* Test2;
-    QAction* Schlieen1;
-    QAction* AlleEintrgemarkieren2;
-    QAction* AlleEintrgeabwhlen2;
-    QAction* MarkierteEintrgelschen1;
-    QAction* Eintragumbenennen2;
-    QAction* Hinweise1;
-    QAction* Info;
-    QAction* AlleEintrgemarkieren1;
-    QAction* AlleEintrgeabwhlen1;
-    QAction* loeschen1;
-    QAction* Eintragumbenennen1;
-    QAction* KatalogAnzeigen1;
-    QAction* NeuEinlesen1;
-    QAction* EintraegeMarkieren1;
-    QAction* MarkierungUmkehren1;
+    QFrame* Bevel1 = nullptr;
+    QTabWidget* PageControl1 = nullptr;
+    QWidget* TabSheet1 = nullptr;
+    QWidget* TabSheet2 = nullptr;
+    QLabel* Label1 = nullptr;
+    QComboBox* ComboBox1 = nullptr;
+    QLabel* Label2 = nullptr;
+    QListWidget* ListBox1 = nullptr;
+    QFrame* Panel1 = nullptr;
+    QToolButton* SpeedButton1 = nullptr;
+    QLabel* Label3 = nullptr;
+    QLabel* Label4 = nullptr;
+    QFrame* Panel2 = nullptr;
+    QToolButton* SpeedButton2 = nullptr;
+    QLabel* Label5 = nullptr;
+    QLabel* Label6 = nullptr;
+    QPushButton* BitBtn1 = nullptr;
+    QPushButton* BitBtn2 = nullptr;
+    QPushButton* BitBtn3 = nullptr;
+    QLabel* Image1 = nullptr;
+    QLabel* Image2 = nullptr;
+    QLabel* Image3 = nullptr;
+    QTableView* ListView1 = nullptr;  // a view over resultModel()
+    QLabel* StatusPanel0 = nullptr;
+    QLabel* StatusPanel1 = nullptr;
+    QTimer* Timer1 = nullptr;
+    QMenu* Datei1 = nullptr;
+    QMenu* Archive1 = nullptr;
+    QMenu* Hilfe1 = nullptr;
+    QMenu* PopupMenu1 = nullptr;
+    QAction* Test2 = nullptr;
+    QAction* Schlieen1 = nullptr;
+    QAction* AlleEintrgemarkieren2 = nullptr;
+    QAction* AlleEintrgeabwhlen2 = nullptr;
+    QAction* MarkierteEintrgelschen1 = nullptr;
+    QAction* Eintragumbenennen2 = nullptr;
+    QAction* Hinweise1 = nullptr;
+    QAction* Info = nullptr;
+    QAction* AlleEintrgemarkieren1 = nullptr;
+    QAction* AlleEintrgeabwhlen1 = nullptr;
+    QAction* loeschen1 = nullptr;
+    QAction* Eintragumbenennen1 = nullptr;
+    QAction* KatalogAnzeigen1 = nullptr;
+    QAction* NeuEinlesen1 = nullptr;
+    QAction* EintraegeMarkieren1 = nullptr;
+    QAction* MarkierungUmkehren1 = nullptr;
     QAction* CDPruefen1 = nullptr;
     QAction* SicherungPruefen1 = nullptr;
     QAction* DoppelteDateien1 = nullptr;
@@ -225,6 +224,8 @@ private:
     void setMarked(int index, bool marked);
     void setAllMarked(bool marked);
     int markedCount() const;
+    // The list's entries with the marks the list box shows now.
+    const CatalogueListEntries& markedList();
     // The list item the context menu was opened on, else the current one; -1 for none.
     int popupItem();
     void setPanelHint(QWidget* panel, const QString& hint);
@@ -240,10 +241,8 @@ private:
     std::chrono::steady_clock::time_point m_lastTyped{};
 
     ImageList ImageList1;
-    std::vector<std::string> m_descriptions;  // the register's bytes behind each list item
-    std::vector<std::string> m_catalogPaths;
-    std::vector<std::string> m_entryNumbers;
-    std::vector<VolumeIdentity> m_volumes;  // the disc of each list item
+    // The register entries behind the list's items; their marks are the list box's.
+    CatalogueListEntries m_list;
     // The disc of each catalogue of the run, by the result model's catalogue index.
     std::vector<DiscWanted> m_runDiscs;
     ResultActions* m_resultActions = nullptr;

@@ -22,7 +22,7 @@ public:
     explicit TForm1(KeyStateTable& keys, QWidget* parent = nullptr);
     ~TForm1() override;
 
-    QTimer* Timer1;
+    QTimer* Timer1 = nullptr;
     std::uint8_t SavedNumLock = 0;
     std::uint8_t SavedCapsLock = 0;
     std::uint8_t SavedScrollLock = 0;

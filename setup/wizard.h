@@ -47,32 +47,32 @@ public:
     bool LZDekomp(const QString& sourceFolder, const QString& targetFolder);
 
     // Pages.
-    QWidget* Panel1;  // welcome
-    QWidget* Panel3;  // licence
-    QWidget* Panel4;  // options
-    QWidget* Panel5;  // folder
-    QWidget* Panel6;  // summary
-    QWidget* Panel7;  // installing
-    QWidget* Panel8;  // done
+    QWidget* Panel1 = nullptr;  // welcome
+    QWidget* Panel3 = nullptr;  // licence
+    QWidget* Panel4 = nullptr;  // options
+    QWidget* Panel5 = nullptr;  // folder
+    QWidget* Panel6 = nullptr;  // summary
+    QWidget* Panel7 = nullptr;  // installing
+    QWidget* Panel8 = nullptr;  // done
     // The side picture above every page.
-    QFrame* Panel2;
-    QLabel* Image1;
+    QFrame* Panel2 = nullptr;
+    QLabel* Image1 = nullptr;
 
-    QLabel* Label2;        // welcome text
-    QTextEdit* Memo1;      // licence
-    QCheckBox* CheckBox2;  // group option
-    QLineEdit* Edit1;      // target folder
-    DirectoryListBox* DirectoryListBox1;
-    DriveComboBox* DriveComboBox1;
-    QGroupBox* GroupBox1;
-    QLabel* Label15;             // summary folder
-    QCheckBox* CheckBox4;        // summary option, the one the installation reads
-    QProgressBar* ProgressBar1;  // files
-    QProgressBar* ProgressBar2;  // shortcuts
+    QLabel* Label2 = nullptr;        // welcome text
+    QTextEdit* Memo1 = nullptr;      // licence
+    QCheckBox* CheckBox2 = nullptr;  // group option
+    QLineEdit* Edit1 = nullptr;      // target folder
+    DirectoryListBox* DirectoryListBox1 = nullptr;
+    DriveComboBox* DriveComboBox1 = nullptr;
+    QGroupBox* GroupBox1 = nullptr;
+    QLabel* Label15 = nullptr;             // summary folder
+    QCheckBox* CheckBox4 = nullptr;        // summary option, the one the installation reads
+    QProgressBar* ProgressBar1 = nullptr;  // files
+    QProgressBar* ProgressBar2 = nullptr;  // shortcuts
 
-    QPushButton* Button1;  // cancel / finish
-    QPushButton* Button2;  // back
-    QPushButton* Button3;  // next
+    QPushButton* Button1 = nullptr;  // cancel / finish
+    QPushButton* Button2 = nullptr;  // back
+    QPushButton* Button3 = nullptr;  // next
 
     DdeClientConv DdeClientConv1{"progman", ""};
 
