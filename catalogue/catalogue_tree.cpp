@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <functional>
 
+#include "catalogue/catalogue_error.h"
 #include "catalogue/details_file.h"
 #include "catalogue/format.h"
 #include "catalogue/reader.h"

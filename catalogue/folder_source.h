@@ -5,7 +5,8 @@
 #include <string>
 #include <vector>
 
-#include "catalogue/format.h"
+#include "catalogue/catalogue_error.h"
+#include "platform/text/system_error_text.h"
 
 namespace korvanex {
 

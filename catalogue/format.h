@@ -1,10 +1,7 @@
 #pragma once
 
-#include <stdexcept>
 #include <string>
 #include <string_view>
-
-#include "platform/text/system_error_text.h"
 
 namespace korvanex {
 
@@ -13,12 +10,6 @@ inline constexpr char kFileLine = 0x01;
 inline constexpr char kFolderLine = 0x02;
 inline constexpr char kZipLine = 0x03;
 inline constexpr char kMemberLine = 0x04;
-
-// A failure of the catalogue layer; what() is the German text shown to the user.
-class CatalogueError : public std::runtime_error {
-public:
-    using std::runtime_error::runtime_error;
-};
 
 // Builds a line: the marker byte, then `text` with each CR and 0x1A byte replaced by "_",
 // since either would cut the line or the whole file for every reader.

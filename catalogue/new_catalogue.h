@@ -3,8 +3,9 @@
 #include <deque>
 #include <string>
 
-#include "catalogue/format.h"
+#include "catalogue/catalogue_error.h"
 #include "platform/fs/new_file.h"
+#include "platform/text/system_error_text.h"
 
 namespace korvanex {
 

@@ -2,8 +2,9 @@
 
 #include <cerrno>
 
-#include "catalogue/format.h"
+#include "catalogue/catalogue_error.h"
 #include "platform/fs/file_io.h"
+#include "platform/text/system_error_text.h"
 
 namespace korvanex {
 

@@ -6,6 +6,7 @@
 #include <cstdio>
 #include <vector>
 
+#include "catalogue/catalogue_error.h"
 #include "catalogue/catalogue_name.h"
 #include "catalogue/disc_save.h"
 #include "catalogue/format.h"
@@ -21,6 +22,7 @@
 #include "platform/fs/posix_folder_enumerator.h"
 #include "platform/text/ascii_case.h"
 #include "platform/text/size_text.h"
+#include "platform/text/system_error_text.h"
 #include "register/archive_register.h"
 #include "register/known_disc.h"
 

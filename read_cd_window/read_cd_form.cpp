@@ -22,7 +22,6 @@
 
 #include "catalogue/catalogue_name.h"
 #include "catalogue/disc_save.h"
-#include "catalogue/format.h"
 #include "catalogue/new_catalogue.h"
 #include "catalogue/reread_in_place.h"
 #include "catalogue/scan_details.h"

@@ -26,6 +26,7 @@
 #include "platform/fs/case_path.h"
 #include "platform/fs/file_io.h"
 #include "platform/fs/file_system.h"
+#include "platform/text/system_error_text.h"
 #include "platform/ui/application.h"
 #include "platform/ui/dialogs.h"
 #include "platform/ui/text_codec.h"

@@ -6,8 +6,8 @@
 #include <algorithm>
 #include <fstream>
 
+#include "catalogue/catalogue_error.h"
 #include "catalogue/catalogue_tree.h"
-#include "catalogue/format.h"
 #include "catalogue/reader.h"
 #include "support/search_recorder.h"
 #include "support/temp_dir.h"

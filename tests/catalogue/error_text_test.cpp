@@ -4,7 +4,7 @@
 
 #include <string>
 
-#include "catalogue/format.h"
+#include "platform/text/system_error_text.h"
 
 namespace korvanex::testing {
 namespace {

@@ -1,4 +1,5 @@
 #include "catalogue/format.h"
+#include "platform/text/system_error_text.h"
 
 #include <errno.h>
 #include <gtest/gtest.h>

@@ -1,4 +1,5 @@
 #include "catalogue/new_catalogue.h"
+#include "catalogue/format.h"
 
 #include <signal.h>
 #include <sys/resource.h>

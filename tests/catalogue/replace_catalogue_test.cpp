@@ -8,8 +8,8 @@
 #include <string>
 #include <vector>
 
+#include "catalogue/catalogue_error.h"
 #include "catalogue/catalogue_list_search.h"
-#include "catalogue/format.h"
 #include "support/file_size_limit.h"
 #include "support/search_recorder.h"
 #include "support/temp_dir.h"

@@ -18,6 +18,7 @@
 #include "catalogue/format.h"
 #include "catalogue/new_catalogue.h"
 #include "platform/fs/posix_folder_enumerator.h"
+#include "platform/text/system_error_text.h"
 #include "support/child_process.h"
 #include "support/fuse_mount.h"
 #include "support/scan_fixture.h"
