@@ -8,7 +8,7 @@ namespace korvanex {
 // description untrimmed. folder is given without a trailing "/".
 std::string catalogueFileName(const std::string& folder, const std::string& description);
 
-// True when the description can stand for a file name in the program folder: not empty and
+// True when the description can stand for a file name in the data folder: not empty and
 // without "/", which would lead into another folder, and without a NUL byte.
 bool descriptionNamesAFile(const std::string& description);
 

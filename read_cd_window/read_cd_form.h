@@ -29,7 +29,7 @@ class BitBtn;
 class TChangeAwareDriveComboBox;
 
 // The read-CD window: pick a CD-ROM drive, check the description, scan the disc into a folder
-// tree and a line list, then save the lines as a catalogue in the program folder and enter it
+// tree and a line list, then save the lines as a catalogue in the data folder and enter it
 // in the archive register. Created once, hidden; shown modally by the search window; closing
 // hides it again. Read mode and save mode are told apart by the read button's caption.
 class TArchiveCD : public QDialog {

@@ -80,7 +80,7 @@ inline constexpr const char* kChecksumsOption = "Checksums";
 
 class ArchiveRegister {
 public:
-    // settingsPath: full path of CDArchiv.ini (the program folder's in the program).
+    // settingsPath: full path of CDArchiv.ini (settingsFilePath() in the programs).
     explicit ArchiveRegister(std::string settingsPath);
 
     const std::string& SettingsFilePath() const { return m_path; }
@@ -89,7 +89,8 @@ public:
     std::vector<RegisterEntry> LoadArchiveRegister() const;
     // Lowest number >= 1 not in use. Throws RegisterError for a key whose rest is no integer.
     long long LowestFreeEntryNumber() const;
-    // One above the highest number in use, at least 1. Throws like LowestFreeEntryNumber.
+    // One above the highest number in use, at least 1. Throws like LowestFreeEntryNumber. For
+    // tests; the programs take their number in AddRegisterEntry.
     long long EntryNumberAfterHighest() const;
     // Throws RegisterError when no entry could be added now: the register cannot be read, or a
     // key's number is no integer. Reads only; AddRegisterEntry takes the number itself.

@@ -45,6 +45,9 @@ public:
 
     explicit IniFile(std::string path);
 
+    // readSection, readString and writeString let tests look into and prepare a settings file
+    // key by key; the register reads and writes through read() and update().
+
     // The keys of `section` with their values, in file order; empty when missing. Reads throw
     // IniFileError as read() does.
     std::vector<std::pair<std::string, std::string>> readSection(const std::string& section) const;
