@@ -52,6 +52,8 @@ test)
     # A short smoke run of every fuzz target, where clang is there to build them.
     if fuzz_available; then
         fuzz_build && fuzz/run.sh build-fuzz 2 || status=1
+    else
+        echo "skipped: the fuzz targets' smoke run (fuzz/run.sh): clang with libFuzzer is not available"
     fi
     exit "$status"
     ;;
