@@ -12,19 +12,12 @@
 #include "platform/fs/case_path.h"
 #include "platform/fs/file_system.h"
 #include "platform/fs/posix_folder_enumerator.h"
+#include "platform/text/size_text.h"
 #include "register/archive_register.h"
 
 namespace korvanex {
 
 namespace {
-
-// "1.234": digits grouped as a German reader writes them.
-std::string grouped(std::uint64_t value) {
-    std::string digits = std::to_string(value);
-    for (int at = static_cast<int>(digits.size()) - 3; at > 0; at -= 3)
-        digits.insert(static_cast<std::size_t>(at), 1, '.');
-    return digits;
-}
 
 std::string megabytes(std::uint64_t bytes) {
     char text[32];
@@ -47,8 +40,8 @@ public:
         const std::uint64_t bytes = m_progress.bytesDone, bytesTotal = m_progress.bytesTotal;
         const double seconds =
             std::chrono::duration<double>(std::chrono::steady_clock::now() - m_started).count();
-        std::string line = "\r" + grouped(m_progress.filesDone) + " von " +
-                           grouped(m_progress.filesTotal) + " Dateien";
+        std::string line = "\r" + germanNumber(m_progress.filesDone) + " von " +
+                           germanNumber(m_progress.filesTotal) + " Dateien";
         if (bytesTotal) {
             line += ", " + megabytes(bytes) + " von " + megabytes(bytesTotal);
             if (seconds > 0.5 && bytes > 0) {
@@ -79,7 +72,7 @@ std::string countOf(const CheckOutcome& outcome, CheckFinding::Kind kind) {
     std::uint64_t n = 0;
     for (const CheckFinding& finding : outcome.findings)
         n += finding.kind == kind;
-    return grouped(n);
+    return germanNumber(n);
 }
 
 }  // namespace
@@ -138,8 +131,8 @@ int runVerify(const VerifyOptions& options) {
     if (std::fflush(stdout) != 0)
         throw CommandError("Die Befunde konnten nicht ausgegeben werden");
 
-    std::string summary = grouped(report.outcome.filesChecked) + " von " +
-                          grouped(report.filesRecorded) + " Dateien geprüft";
+    std::string summary = germanNumber(report.outcome.filesChecked) + " von " +
+                          germanNumber(report.filesRecorded) + " Dateien geprüft";
     summary += report.checksums ? " (Inhalt verglichen)"
                : report.details ? " (Größe und Datum verglichen)"
                                 : " (nur vorhanden oder nicht: keine Details zum Katalog)";
