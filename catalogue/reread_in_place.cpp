@@ -10,7 +10,8 @@ int saveDiscAgain(const ArchiveRegister& archive, const RegisterEntry& entry,
                   const std::function<std::string(const std::string&)>& locate) {
     const std::optional<std::int32_t> number = parseIntegerText(entry.NumberText);
     if (!number) {
-        throw RegisterError("'" + entry.NumberText + "' ist kein gültiger Integerwert");
+        throw RegisterError(FailureKind::NotAnInteger, archive.SettingsFilePath(), 0,
+                            entry.NumberText);
     }
     const std::string native = locate ? locate(entry.CatalogPath) : entry.CatalogPath;
     replaceCatalogueFile(native, state.lines);

@@ -12,6 +12,7 @@
 #include "platform/fs/case_path.h"
 #include "platform/fs/file_system.h"
 #include "platform/fs/posix_folder_enumerator.h"
+#include "platform/text/failure_text.h"
 #include "platform/text/size_text.h"
 #include "register/archive_register.h"
 
@@ -156,7 +157,7 @@ int runDuplicates(const DuplicatesOptions& options) {
             catalogues.push_back(DiscToRead{entry.Description, entry.CatalogPath,
                                             resolvePathCase(entry.CatalogPath)});
     } catch (const RegisterError& e) {
-        throw CommandError(e.what());
+        throw CommandError(failureText(e));
     }
     CheckProgress progress;
     std::size_t failed = 0;

@@ -16,6 +16,7 @@
 #include "cli/commands.h"
 #include "korvanex_version.h"
 #include "platform/text/ascii_case.h"
+#include "platform/text/failure_text.h"
 #include "register/settings_location.h"
 
 namespace korvanex {
@@ -321,6 +322,9 @@ int main(int argc, char** argv) {
         return kExitUsage;
     } catch (const CommandError& e) {
         std::fprintf(stderr, "%s\n", e.what());
+        return kExitFailure;
+    } catch (const Failure& e) {
+        std::fprintf(stderr, "Fehler: %s\n", failureText(e).c_str());
         return kExitFailure;
     } catch (const std::bad_alloc&) {
         // Under a memory limit: a German message, never the library's "std::bad_alloc".

@@ -5,6 +5,7 @@
 #include "cli/commands.h"
 #include "platform/drives/drive_table.h"
 #include "platform/fs/file_system.h"
+#include "platform/text/failure_text.h"
 #include "register/archive_register.h"
 #include "register/ini_document.h"
 
@@ -87,7 +88,7 @@ int runRegister(const std::string& settings, const std::vector<std::string>& arg
             throw UsageError("Unbekannter Register-Befehl: " + command);
         }
     } catch (const RegisterError& e) {
-        throw CommandError(e.what());
+        throw CommandError(failureText(e));
     }
     return kExitOk;
 }

@@ -21,6 +21,7 @@
 #include "platform/fs/mapped_file.h"
 #include "platform/fs/posix_folder_enumerator.h"
 #include "platform/text/ascii_case.h"
+#include "platform/text/failure_text.h"
 #include "platform/text/size_text.h"
 #include "platform/text/system_error_text.h"
 #include "register/archive_register.h"
@@ -217,7 +218,7 @@ int scanAndRegister(const ScanOptions& options, const std::string& root) {
         entries = archive.LoadArchiveRegister();
         archive.checkCanAddEntry();  // a register that cannot hand out a number refuses now
     } catch (const RegisterError& e) {
-        throw CommandError(e.what());
+        throw CommandError(failureText(e));
     }
     const DiscRecord disc = discAt(root);
     const std::optional<RegisterEntry> known =
@@ -276,7 +277,7 @@ int scanAndRegister(const ScanOptions& options, const std::string& root) {
         throw CommandError("Kann nicht nach " + (catalogue.empty() ? file : catalogue) +
                            " schreiben: " + e.what());
     } catch (const RegisterError& e) {
-        throw CommandError(e.what());
+        throw CommandError(failureText(e));
     }
     // The entry as "register list" shows it.
     printRow(saved.NumberText, saved.Description, saved.CatalogPath);

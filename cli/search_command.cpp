@@ -7,6 +7,7 @@
 #include "catalogue/search_pattern.h"
 #include "cli/commands.h"
 #include "platform/fs/case_path.h"
+#include "platform/text/failure_text.h"
 #include "register/archive_register.h"
 
 namespace korvanex {
@@ -102,7 +103,7 @@ int runSearch(const SearchOptions& options) {
         try {
             entries = ArchiveRegister(options.settings).LoadArchiveRegister();
         } catch (const RegisterError& e) {
-            throw CommandError(e.what());
+            throw CommandError(failureText(e));
         }
         for (const RegisterEntry& entry : entries)
             catalogues.push_back({entry.CatalogPath, entry.Description});

@@ -1,11 +1,9 @@
 #include "register/archive_register.h"
 
 #include <algorithm>
-#include <cerrno>
 #include <functional>
 
 #include "platform/text/ascii_case.h"
-#include "platform/text/system_error_text.h"
 #include "register/ini_file.h"
 
 namespace korvanex {
@@ -53,7 +51,7 @@ std::vector<long long> numbersInUse(const IniDocument& doc) {
         const std::string rest = numberTextOf(key);
         const std::optional<std::int32_t> number = parseIntegerText(rest);
         if (!number)
-            throw RegisterError("'" + rest + "' ist kein gültiger Integerwert");
+            throw RegisterError(FailureKind::NotAnInteger, {}, 0, rest);
         numbers.push_back(*number);
     }
     return numbers;
@@ -120,37 +118,19 @@ std::vector<std::string> listedDescriptions(const IniDocument& doc, const std::s
 
 void requireStorable(const std::string& description, const std::string& path) {
     if (descriptionReadsEmpty(description))
-        throw RegisterError("Die Beschreibung darf nicht leer sein");
-    if (!registerHoldsPath(path)) {
-        throw RegisterError("Der Pfad \"" + path +
-                            "\" lässt sich nicht unverändert im Register speichern (Leerzeichen "
-                            "am Anfang oder Ende oder ein Zeilenumbruch)");
-    }
+        throw RegisterError(FailureKind::EmptyDescription);
+    if (!registerHoldsPath(path))
+        throw RegisterError(FailureKind::PathNotStorable, path);
 }
 
-// Reads the settings file; its refusals become register errors.
 IniDocument readDocument(const std::string& path) {
-    try {
-        return IniFile(path).read();
-    } catch (const IniFileError& e) {
-        throw RegisterError(e.what());
-    }
+    return IniFile(path).read();
 }
 
-// One locked read-modify-write of the settings file; a refused write or a refused file
-// becomes a register error, and an exception from `change` leaves the file as it was.
+// One locked read-modify-write of the settings file; an exception from `change` leaves the
+// file as it was.
 void updateDocument(const std::string& path, const std::function<void(IniDocument&)>& change) {
-    bool written = false;
-    int failure = 0;
-    try {
-        written = IniFile(path).update(change);
-        failure = errno;
-    } catch (const IniFileError& e) {
-        throw RegisterError(e.what());
-    }
-    // The reason as the catalogue's write gives it: a full disk is not a missing right.
-    if (!written)
-        throw RegisterError("Kann nicht nach " + path + " schreiben: " + systemErrorText(failure));
+    IniFile(path).update(change);
 }
 
 }  // namespace
@@ -257,8 +237,7 @@ void ArchiveRegister::ClearRegisterEntry(const std::string& numberText) const {
     updateDocument(m_path, [&](IniDocument& doc) {
         setEntry(doc, numberText, "", "", {});
         if (!listedDescriptions(doc, numberText).empty()) {
-            throw RegisterError("Eintrag " + numberText + " lässt sich in " + m_path +
-                                " nicht entfernen: er bliebe im Register aufgeführt");
+            throw RegisterError(FailureKind::EntryNotRemoved, m_path, 0, numberText);
         }
     });
 }
@@ -275,9 +254,7 @@ void ArchiveRegister::RenameRegisterEntry(const std::string& numberText,
                 : !listed.empty() && std::all_of(listed.begin(), listed.end(),
                                                  [&](const std::string& d) { return d == stored; });
         if (!shown) {
-            throw RegisterError("Eintrag " + numberText + " lässt sich in " + m_path +
-                                " nicht umbenennen: das Register zeigte die neue Beschreibung "
-                                "nicht");
+            throw RegisterError(FailureKind::EntryNotRenamed, m_path, 0, numberText);
         }
     });
 }

@@ -2,19 +2,13 @@
 
 #include <cstdint>
 #include <optional>
-#include <stdexcept>
 #include <string>
 #include <string_view>
 #include <vector>
 
-namespace korvanex {
+#include "register/register_error.h"
 
-// A failure of a register operation; what() is the German text for the error box
-// ("Kann nicht nach <path> schreiben: <reason>", "'<rest>' ist kein gültiger Integerwert").
-class RegisterError : public std::runtime_error {
-public:
-    using std::runtime_error::runtime_error;
-};
+namespace korvanex {
 
 // What identifies the disc a catalogue was read from: its volume label and its file system's
 // UUID (for ISO 9660 the volume's creation stamp). Either may be empty.
@@ -66,7 +60,8 @@ enum class EntryAllocation { LowestFree, AfterHighest };
 // cached.
 //
 // Every operation throws RegisterError when the settings file exists but is no regular file,
-// is too large or cannot be read (IniFile::read).
+// is too large or cannot be read (IniFile::read), and every write when the file system
+// refuses it (RegisterNotWritten with the errno).
 // Keys of the switches in [Options].
 inline constexpr const char* kOtherArchivesOption = "OtherArchives";
 inline constexpr const char* kIgnoreCaseOption = "IgnoreCase";
@@ -87,7 +82,8 @@ public:
 
     // The listed entries (non-empty CDName keys) in file order.
     std::vector<RegisterEntry> LoadArchiveRegister() const;
-    // Lowest number >= 1 not in use. Throws RegisterError for a key whose rest is no integer.
+    // Lowest number >= 1 not in use. Throws RegisterError (NotAnInteger, the rest as value) for
+    // a key whose rest is no integer.
     long long LowestFreeEntryNumber() const;
     // One above the highest number in use, at least 1. Throws like LowestFreeEntryNumber. For
     // tests; the programs take their number in AddRegisterEntry.
@@ -99,8 +95,8 @@ public:
     // [CDVolumes] CDVolume<n> unless it is empty and no such key exists (so a register without
     // that section gets none). All keys change in one replace of the file, so a refused write
     // (RegisterError) leaves none, never a description without its path. A description that
-    // descriptionReadsEmpty ("Die Beschreibung darf nicht leer sein") or a path that the
-    // register cannot hold (registerHoldsPath) is refused with RegisterError before anything
+    // descriptionReadsEmpty (EmptyDescription) or a path that the register cannot
+    // hold (registerHoldsPath; PathNotStorable) is refused with RegisterError before anything
     // is written. A new entry takes its number from AddRegisterEntry instead: a number read
     // first and written here could be handed out twice by two running copies.
     void WriteRegisterEntry(long long number, const std::string& description,
@@ -113,14 +109,16 @@ public:
                                const std::string& path, const VolumeIdentity& volume = {}) const;
     // Blanks both keys of the entry, and its CDVolume key where it has one (in one replace of
     // the file); nothing is renumbered. Throws RegisterError on a refused write, and, leaving
-    // the file as it was, when the entry would still be listed afterwards: a hand-written key
+    // the file as it was, when the entry would still be listed afterwards (EntryNotRemoved): a
+    // hand-written key
     // that does not read CDName<number>, or a second key of the same name after an empty
     // first one.
     void ClearRegisterEntry(const std::string& numberText) const;
     // Writes CDName<numberText>=description; the path stays. An empty description (or one
     // that descriptionReadsEmpty) makes the entry count as deleted. Throws RegisterError on a
     // refused write, and, leaving the file as it was, when the listing afterwards would not
-    // show the entry with the new description (or, for an empty one, no longer show it).
+    // show the entry with the new description (or, for an empty one, no longer show it;
+    // EntryNotRenamed).
     void RenameRegisterEntry(const std::string& numberText, const std::string& description) const;
     // [Sounds] Enabled read by parseIntegerText: on unless it is 0; missing or not an
     // integer: on.

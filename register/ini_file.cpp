@@ -31,19 +31,19 @@ private:
     int m_fd;
 };
 
-std::string cannotRead(const std::string& path) {
-    return "Kann " + path + " nicht lesen";
+[[noreturn]] void throwNotRead(const std::string& path) {
+    throw RegisterError(FailureKind::SettingsNotRead, path, errno);
 }
 
 // Refuses anything but a regular file: reading a FIFO would block, a device may never end.
 void requireRegularFile(const struct stat& st, const std::string& path) {
     if (!S_ISREG(st.st_mode))
-        throw IniFileError(cannotRead(path) + ": keine gewöhnliche Datei");
+        throw RegisterError(FailureKind::SettingsNotRegularFile, path);
 }
 
 [[noreturn]] void throwTooLarge(const std::string& path) {
-    throw IniFileError(cannotRead(path) + ": größer als " +
-                       std::to_string(IniFile::kMaxBytes / (1024 * 1024)) + " MiB");
+    throw RegisterError(FailureKind::SettingsTooLarge, path, EFBIG,
+                        std::to_string(IniFile::kMaxBytes / (1024 * 1024)));
 }
 
 // The file that a write must replace: the target of a symbolic link, so that the rename
@@ -69,7 +69,7 @@ IniDocument IniFile::read() const {
     if (::stat(m_path.c_str(), &st) != 0) {
         if (errno == ENOENT || errno == ENOTDIR)
             return IniDocument();
-        throw IniFileError(cannotRead(m_path));
+        throwNotRead(m_path);
     }
     requireRegularFile(st, m_path);
     // O_NONBLOCK: should a FIFO take the file's place after the test, open() must not hang.
@@ -77,16 +77,16 @@ IniDocument IniFile::read() const {
     if (fd.get() < 0) {
         if (errno == ENOENT)
             return IniDocument();
-        throw IniFileError(cannotRead(m_path));
+        throwNotRead(m_path);
     }
     if (::fstat(fd.get(), &st) != 0)
-        throw IniFileError(cannotRead(m_path));
+        throwNotRead(m_path);
     requireRegularFile(st, m_path);
     std::string bytes;
     if (!readAll(fd.get(), bytes, kMaxBytes)) {
         if (errno == EFBIG)
             throwTooLarge(m_path);
-        throw IniFileError(cannotRead(m_path));
+        throwNotRead(m_path);
     }
     return IniDocument::parse(bytes);
 }
@@ -101,12 +101,18 @@ std::string IniFile::readString(const std::string& section, const std::string& k
     return read().value(section, key).value_or(fallback);
 }
 
-bool IniFile::writeString(const std::string& section, const std::string& key,
+void IniFile::writeString(const std::string& section, const std::string& key,
                           const std::string& value) {
-    return update([&](IniDocument& doc) { doc.set(section, key, value); });
+    update([&](IniDocument& doc) { doc.set(section, key, value); });
 }
 
-bool IniFile::update(const std::function<void(IniDocument&)>& change) {
+void IniFile::update(const std::function<void(IniDocument&)>& change) {
+    // The reason as the catalogue's write gives it: a full disk is not a missing right.
+    if (!writeUnderLock(change))
+        throw RegisterError(FailureKind::RegisterNotWritten, m_path, errno);
+}
+
+bool IniFile::writeUnderLock(const std::function<void(IniDocument&)>& change) {
     const std::string target = writeTarget(m_path);
     for (;;) {
         // Never open a device or FIFO for writing: that alone may block or have effects.

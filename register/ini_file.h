@@ -2,22 +2,14 @@
 
 #include <cstddef>
 #include <functional>
-#include <stdexcept>
 #include <string>
 #include <utility>
 #include <vector>
 
 #include "register/ini_document.h"
+#include "register/register_error.h"
 
 namespace korvanex {
-
-// A settings file that exists but cannot be taken as one: not a regular file (a folder, a
-// FIFO, a device), larger than IniFile::kMaxBytes, or unreadable. what() is the German text
-// for the error box.
-class IniFileError : public std::runtime_error {
-public:
-    using std::runtime_error::runtime_error;
-};
 
 // An INI file with the profile semantics the register relies on: section and key names
 // compare without regard to ASCII case; writing an existing key replaces its value in place;
@@ -49,29 +41,33 @@ public:
     // key by key; the register reads and writes through read() and update().
 
     // The keys of `section` with their values, in file order; empty when missing. Reads throw
-    // IniFileError as read() does.
+    // as read() does.
     std::vector<std::pair<std::string, std::string>> readSection(const std::string& section) const;
     // The value of the key, or `fallback` when the section or key is missing.
     std::string readString(const std::string& section, const std::string& key,
                            const std::string& fallback) const;
-    // Writes key=value. Returns false when the file system refuses the write; throws
-    // IniFileError like update().
-    bool writeString(const std::string& section, const std::string& key, const std::string& value);
+    // Writes key=value; throws like update().
+    void writeString(const std::string& section, const std::string& key, const std::string& value);
 
-    // The whole file as it stands; an empty document when it is missing. Throws IniFileError
-    // when it is no regular file, too large or unreadable.
+    // The whole file as it stands; an empty document when it is missing. Throws RegisterError
+    // when it exists but cannot be taken as a settings file: SettingsNotRegularFile (a folder,
+    // a FIFO, a device), SettingsTooLarge (over kMaxBytes), SettingsNotRead (with the errno).
     IniDocument read() const;
 
     // Read-modify-write under the lock: re-reads the file, lets `change` edit it and replaces
-    // the file with the result, so several keys change together or not at all. Returns false
-    // when the file system refuses (read-only file or folder, full disk); the file then stays
-    // as it was. An exception thrown by `change` leaves the file unchanged and propagates;
-    // so does IniFileError for a file that read() would refuse.
-    bool update(const std::function<void(IniDocument&)>& change);
+    // the file with the result, so several keys change together or not at all. Throws
+    // RegisterError (RegisterNotWritten with the errno) when the file system refuses (read-only
+    // file or folder, full disk); the file then stays as it was. An exception thrown by
+    // `change` leaves the file unchanged and propagates; so does the refusal of a file that
+    // read() would refuse.
+    void update(const std::function<void(IniDocument&)>& change);
 
     const std::string& path() const { return m_path; }
 
 private:
+    // update() without its refusal: false, with errno set, when the file system refuses.
+    bool writeUnderLock(const std::function<void(IniDocument&)>& change);
+
     std::string m_path;
 };
 

@@ -5,6 +5,7 @@
 #include <cstdio>
 #include <cstring>
 
+#include "platform/text/failure_text.h"
 #include "register/archive_register.h"
 #include "search_window/folder_opener.h"
 #include "search_window/search_form.h"
@@ -37,7 +38,7 @@ int openFolderOnRequest(const std::string& settingsPath, const StartRequest& req
     try {
         entries = ArchiveRegister(settingsPath).LoadArchiveRegister();
     } catch (const RegisterError& error) {
-        std::fprintf(stderr, "korvanex: %s\n", error.what());
+        std::fprintf(stderr, "korvanex: %s\n", failureText(error).c_str());
         return 2;
     }
     for (const RegisterEntry& entry : entries) {

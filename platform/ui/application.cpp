@@ -1,5 +1,6 @@
 #include "platform/ui/application.h"
 
+#include "platform/text/failure_text.h"
 #include "platform/ui/dialogs.h"
 #include "platform/ui/text_codec.h"
 
@@ -43,6 +44,8 @@ bool Application::notify(QObject* receiver, QEvent* event) {
     try {
         return QApplication::notify(receiver, event);
     } catch (const SilentAbort&) {
+    } catch (const Failure& e) {
+        showErrorBox(displayText(failureText(e)));
     } catch (const std::bad_alloc&) {
         // The library's own text ("std::bad_alloc") is no message for the user.
         showErrorBox(QStringLiteral("Nicht genügend Arbeitsspeicher"));
@@ -68,6 +71,8 @@ void Application::runHandler(const std::function<void()>& handler) {
     try {
         handler();
     } catch (const SilentAbort&) {
+    } catch (const Failure& e) {
+        app->showErrorBox(displayText(failureText(e)));
     } catch (const std::bad_alloc&) {
         app->showErrorBox(QStringLiteral("Nicht genügend Arbeitsspeicher"));
     } catch (const std::exception& e) {

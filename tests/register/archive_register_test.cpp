@@ -7,8 +7,10 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
+#include <optional>
 #include <set>
 
+#include "platform/text/failure_text.h"
 #include "register/ini_file.h"
 #include "support/child_process.h"
 #include "support/temp_dir.h"
@@ -53,7 +55,7 @@ std::string errorOf(const std::function<void()>& operation) {
     try {
         operation();
     } catch (const RegisterError& e) {
-        return e.what();
+        return failureText(e);
     }
     return "(no error)";
 }
@@ -141,6 +143,34 @@ TEST_F(RegisterTest, ManyEntriesHaveNoLimit) {
     reg.ClearRegisterEntry("17");
     EXPECT_EQ(reg.LowestFreeEntryNumber(), 17);
     EXPECT_EQ(reg.EntryNumberAfterHighest(), 301);
+}
+
+// The programs word a failure from its kind and fields, so those must name what failed.
+TEST_F(RegisterTest, FailuresCarryTheirKindAndWhatTheirMessageNeeds) {
+    auto failureOf = [](const std::function<void()>& operation) -> std::optional<RegisterError> {
+        try {
+            operation();
+        } catch (const RegisterError& e) {
+            return e;
+        }
+        return std::nullopt;
+    };
+    writeFile(path, "[CDNames]\r\nCDNameX=Hand\r\n");
+    std::optional<RegisterError> e = failureOf([&] { reg.LowestFreeEntryNumber(); });
+    ASSERT_TRUE(e);
+    EXPECT_EQ(e->kind(), FailureKind::NotAnInteger);
+    EXPECT_EQ(e->value(), "X");
+
+    e = failureOf([&] { reg.AddRegisterEntry(EntryAllocation::LowestFree, " ", "/a.qmv"); });
+    ASSERT_TRUE(e);
+    EXPECT_EQ(e->kind(), FailureKind::EmptyDescription);
+
+    std::filesystem::remove(path);
+    std::filesystem::create_directory(path);
+    e = failureOf([&] { reg.LoadArchiveRegister(); });
+    ASSERT_TRUE(e);
+    EXPECT_EQ(e->kind(), FailureKind::SettingsNotRegularFile);
+    EXPECT_EQ(e->path(), path);
 }
 
 TEST_F(RegisterTest, KeyWithoutIntegerStopsAllocationBeforeAnyWrite) {

@@ -5,6 +5,7 @@
 #include <sys/stat.h>
 
 #include <algorithm>
+#include <cerrno>
 #include <csignal>
 #include <filesystem>
 
@@ -48,7 +49,7 @@ TEST_P(IniWriteTest, LeavesExactBytes) {
     if (!c.before.empty())
         writeFile(path, c.before);
     IniFile ini(path);
-    ASSERT_TRUE(ini.writeString(c.section, c.key, c.value));
+    ASSERT_NO_THROW(ini.writeString(c.section, c.key, c.value));
     EXPECT_EQ(readFile(path), c.after);
 }
 
@@ -113,7 +114,7 @@ TEST_F(IniFileTest, MissingFileReadsEmpty) {
 
 TEST_F(IniFileTest, UpdateChangesSeveralKeysAtOnceOrNotAtAll) {
     IniFile ini(path);
-    ASSERT_TRUE(ini.update([](IniDocument& doc) {
+    ASSERT_NO_THROW(ini.update([](IniDocument& doc) {
         doc.set("A", "x", "1");
         doc.set("B", "y", "2");
     }));
@@ -132,7 +133,7 @@ TEST_F(IniFileTest, ReplaceLeavesNoTemporaryFileAndKeepsPermissions) {
     ::chmod(path.c_str(), 0640);
     IniFile ini(path);
     for (int i = 0; i < 5; ++i)
-        ASSERT_TRUE(ini.writeString("A", "k" + std::to_string(i), "v"));
+        ASSERT_NO_THROW(ini.writeString("A", "k" + std::to_string(i), "v"));
     std::vector<std::string> names;
     for (const auto& entry : std::filesystem::directory_iterator(dir.path())) {
         names.push_back(entry.path().filename().string());
@@ -176,7 +177,7 @@ TEST_F(IniFileTest, NextWriteRemovesCopiesOfKilledWriters) {
     std::filesystem::create_symlink("CDArchiv.ini", (dir / "CDArchiv.ini.Link01"));
     std::filesystem::create_directory((dir / "CDArchiv.ini.Dir001"));
     writeFile((dir / "Other.ini.Ab12Cd"), "");
-    ASSERT_TRUE(IniFile(path).writeString("A", "y", "2"));
+    ASSERT_NO_THROW(IniFile(path).writeString("A", "y", "2"));
     EXPECT_EQ(namesIn(dir.path()), (std::vector<std::string>{
                                        "CDArchiv.ini", "CDArchiv.ini.Dir001", "CDArchiv.ini.Link01",
                                        "CDArchiv.ini.backup", "Other.ini.Ab12Cd"}));
@@ -188,7 +189,7 @@ TEST_F(IniFileTest, WritesThroughSymbolicLink) {
     const std::string real = dir / "real.ini";
     writeFile(real, "[A]\r\n");
     std::filesystem::create_symlink(real, path);
-    ASSERT_TRUE(IniFile(path).writeString("A", "k", "v"));
+    ASSERT_NO_THROW(IniFile(path).writeString("A", "k", "v"));
     EXPECT_TRUE(std::filesystem::is_symlink(path));
     EXPECT_EQ(readFile(real), "[A]\r\nk=v\r\n");
 }
@@ -209,7 +210,7 @@ void PrintTo(const RefusedCase& c, std::ostream* os) {
 class IniRefusedWriteTest : public IniFileTest,
                             public ::testing::WithParamInterface<RefusedCase> {};
 
-TEST_P(IniRefusedWriteTest, ReturnsFalseAndLeavesFileAlone) {
+TEST_P(IniRefusedWriteTest, IsRefusedAndLeavesFileAlone) {
     const RefusedCase& c = GetParam();
     const std::string before = "[A]\r\nx=1\r\n";
     if (c.fileExists) {
@@ -217,9 +218,19 @@ TEST_P(IniRefusedWriteTest, ReturnsFalseAndLeavesFileAlone) {
         ::chmod(path.c_str(), c.fileMode);
     }
     ::chmod(dir.path().c_str(), c.folderMode);
-    const int result = runUnprivileged([&] { return IniFile(path).writeString("A", "y", "2"); });
+    const int result = runUnprivileged([&] {
+        try {
+            IniFile(path).writeString("A", "y", "2");
+        } catch (const RegisterError& e) {
+            return e.kind() == FailureKind::RegisterNotWritten && e.path() == path &&
+                           (e.errorNumber() == EACCES || e.errorNumber() == EPERM)
+                       ? 0
+                       : 2;
+        }
+        return 1;
+    });
     ::chmod(dir.path().c_str(), 0777);
-    EXPECT_EQ(result, 0) << "the write must report failure";
+    EXPECT_EQ(result, 0) << "the write must be refused as not written, for want of rights";
     if (c.fileExists) {
         EXPECT_EQ(readFile(path), before);
     } else {
@@ -245,7 +256,9 @@ TEST_F(IniFileTest, ConcurrentWritersKeepEachOthersKeys) {
         children.push_back(testing::startChild([&, writer] {
             IniFile ini(path);
             for (int i = 0; i < kKeysPerWriter; ++i) {
-                if (!ini.writeString("Shared", std::string(writer) + std::to_string(i), "v")) {
+                try {
+                    ini.writeString("Shared", std::string(writer) + std::to_string(i), "v");
+                } catch (const RegisterError&) {
                     return 1;
                 }
             }
