@@ -27,7 +27,7 @@ public:
     TreeNode treeNodeParent(TreeNode) override { return kNoNode; }
     void setStatusLine(const std::string& text) override { m_statusBytes += text.size(); }
     void processPendingEvents() override {}
-    void showError(const std::string&) override {}
+    void showError(const Failure&) override {}
 
 private:
     TreeNode m_nodes = 0;

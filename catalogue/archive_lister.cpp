@@ -14,6 +14,7 @@
 #include <memory>
 #include <vector>
 
+#include "catalogue/catalogue_error.h"
 #include "catalogue/format.h"
 #include "platform/fs/file_io.h"
 #include "platform/fs/read_file.h"
@@ -426,7 +427,7 @@ ZipWalkResult listArchiveMembers(const std::string& displayPath, const std::stri
     if (const int error = source.open(nativePath); error != 0) {
         // A link or a device named like an archive is the plain file line it is.
         if (!isNotARegularFile(error))
-            host.showError("Kann Datei " + displayPath + " nicht öffnen");
+            host.showError(CatalogueError(FailureKind::ArchiveNotOpened, displayPath));
         return finish(ZipWalkResult::Failed);
     }
 

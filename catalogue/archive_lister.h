@@ -57,7 +57,7 @@ bool isOtherArchiveName(std::string_view name);
 // running flag ends the walk as Stopped. Completed needs at least one member; an archive that
 // is not recognised, is empty, damaged, truncated or has encrypted headers fails like a broken
 // ZIP, keeping the members listed before; so does one cut off by a bound of `limits`. An
-// archive that cannot be opened reports "Kann Datei <displayPath> nicht öffnen" through
+// archive that cannot be opened reports ArchiveNotOpened with displayPath through
 // host.showError and fails; a link or anything else that is no regular file fails silently.
 // `bytesDecoded`, when given, receives what the walk decoded of compressed streams.
 ZipWalkResult listArchiveMembers(const std::string& displayPath, const std::string& nativePath,

@@ -1,13 +1,14 @@
 #pragma once
 
-#include <stdexcept>
+#include "platform/text/failure.h"
 
 namespace korvanex {
 
-// A failure of the catalogue layer; what() is the German text shown to the user.
-class CatalogueError : public std::runtime_error {
+// A failure of the catalogue layer; the kind says what failed (FailureKind, failureText words
+// it for the user).
+class CatalogueError : public Failure {
 public:
-    using std::runtime_error::runtime_error;
+    using Failure::Failure;
 };
 
 }  // namespace korvanex

@@ -45,7 +45,7 @@ CatalogueTree CatalogueTree::read(const std::string& catalogPath, const std::str
     request.pattern = "*";
     request.searchInZip = true;
     if (searchCatalogue(nativePath, request, sink).errorNumber != 0)
-        throw CatalogueError("Konnte " + catalogPath + " nicht öffnen!");
+        throw CatalogueError(FailureKind::CatalogueNotOpened, catalogPath);
     const CatalogueDetails details = CatalogueDetails::load(nativePath);
     tree.m_detailsState = details.state();
     if (details.valid())

@@ -41,7 +41,7 @@ public:
 
     // Reads the catalogue at nativePath (the reader's rules, every line with members) and
     // takes sizes and times from its details file when it has valid ones.
-    // Throws CatalogueError "Konnte <catalogPath> nicht öffnen!" when it cannot be read.
+    // Throws CatalogueError (CatalogueNotOpened, catalogPath) when it cannot be read.
     static CatalogueTree read(const std::string& catalogPath, const std::string& nativePath);
 
     // The top node: not shown itself, its children are the drives ("D:\"), and a folder named

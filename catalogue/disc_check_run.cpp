@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <chrono>
 #include <functional>
+#include <optional>
 #include <thread>
 #include <unordered_map>
 
@@ -63,17 +64,17 @@ public:
         if (m_progress.stop)
             m_state.running = false;
     }
-    void showError(const std::string& message) override {
-        if (m_error.empty())
-            m_error = message;
+    void showError(const Failure& failure) override {
+        if (!m_error)
+            m_error = failure;
     }
-    const std::string& error() const { return m_error; }
+    const std::optional<Failure>& error() const { return m_error; }
 
 private:
     ScanState& m_state;
     CheckProgress& m_progress;
     TreeNode m_nodes = kNoNode;
-    std::string m_error;
+    std::optional<Failure> m_error;
 };
 
 // Walks the folder as a scan walks a disc (the same folders and files, named as their catalogue
@@ -86,8 +87,10 @@ FoundFiles walkFolder(const std::string& folder, FolderEnumerator& folders, Chec
     state.checksumOption = forContent;
     QuietScanHost host(state, progress);
     DriveScanner(state, host, folders).ScanFolder("D:", folder, /*folderName=*/"");
-    if (!host.error().empty())
-        throw CatalogueError(host.error());
+    if (const std::optional<Failure>& failure = host.error()) {
+        throw CatalogueError(failure->kind(), failure->path(), failure->errorNumber(),
+                             failure->value());
+    }
 
     FoundFiles found;
     std::string folderText;
@@ -169,7 +172,7 @@ RecordedFiles readRecordedFiles(const std::string& catalogPath, const std::strin
     everything.pattern = "*";
     everything.searchInZip = true;
     if (searchCatalogue(nativePath, everything, collector).errorNumber != 0)
-        throw CatalogueError("Konnte " + catalogPath + " nicht öffnen!");
+        throw CatalogueError(FailureKind::CatalogueNotOpened, catalogPath);
     for (const FileFacts& file : recorded.files)
         recorded.member.push_back(isMember(file));
 
@@ -307,7 +310,7 @@ DiscCheckReport runDiscCheck(const DiscCheckRequest& request, FolderEnumerator& 
     }
 
     if (fileKind(request.folder) != FileKind::Folder)
-        throw CatalogueError("Der Ordner " + request.folder + " ist nicht vorhanden");
+        throw CatalogueError(FailureKind::FolderNotThere, request.folder);
     const FoundFiles found =
         walkFolder(request.folder, folders, progress, /*forContent=*/recorded.checksums);
 

@@ -73,8 +73,9 @@ std::vector<DiscFiles> readDiscs(const std::vector<DiscToRead>& catalogues, Chec
 
 // Reads the catalogue and its details, walks the folder with the scanner's rules (through
 // `folders`) and compares.
-// Throws CatalogueError when the catalogue cannot be read and FolderError when the folder
-// cannot; an unreadable file below the folder is a finding, not a failure.
+// Throws CatalogueError when the catalogue cannot be read (CatalogueNotOpened), the folder is
+// missing (FolderNotThere) or cannot be read (FolderReadError), or an archive below it cannot
+// be opened; an unreadable file below the folder is a finding, not a failure.
 DiscCheckReport runDiscCheck(const DiscCheckRequest& request, FolderEnumerator& folders,
                              CheckProgress& progress);
 

@@ -29,12 +29,15 @@ std::optional<SavedDisc> saveReadDisc(const ArchiveRegister& archive, const std:
             why.reason = NameRefusal::Reason::NotAFileName;
         } else if (!registerHoldsPath(toUpperAscii(fileName))) {
             why.reason = NameRefusal::Reason::RegisterCannotHold;
-        } else if (const int error = catalogue.create(fileName); error == 0) {
-            break;
         } else {
-            why.reason =
-                error == EEXIST ? NameRefusal::Reason::Exists : NameRefusal::Reason::CannotCreate;
-            why.errorNumber = error;
+            try {
+                catalogue.create(fileName);
+                break;
+            } catch (const CatalogueError& e) {
+                why.reason = e.errorNumber() == EEXIST ? NameRefusal::Reason::Exists
+                                                       : NameRefusal::Reason::CannotCreate;
+                why.errorNumber = e.errorNumber();
+            }
         }
         const OtherName other = askOtherName(fileName, why);
         if (other.answer == OtherName::Answer::GiveUp)

@@ -6,7 +6,6 @@
 #include <vector>
 
 #include "catalogue/catalogue_error.h"
-#include "platform/text/system_error_text.h"
 
 namespace korvanex {
 
@@ -35,22 +34,12 @@ struct DirEntry {
 
 // A folder that cannot be read because its medium is gone (the disc was removed, its drive or
 // its mount's connection failed): the scan must fail rather than save a catalogue that lacks
-// the rest of the disc. Carries the system's error number and the folder's path here; what()
-// is the German text, naming the folder.
+// the rest of the disc. A FolderUnreadable failure with the system's error number and the
+// folder's path here.
 class FolderReadError : public CatalogueError {
 public:
     FolderReadError(int errorNumber, const std::string& nativePath)
-        : CatalogueError("Der Ordner " + nativePath +
-                         " kann nicht gelesen werden: " + systemErrorText(errorNumber)),
-          m_errorNumber(errorNumber),
-          m_path(nativePath) {}
-
-    int errorNumber() const { return m_errorNumber; }
-    const std::string& path() const { return m_path; }
-
-private:
-    int m_errorNumber;
-    std::string m_path;
+        : CatalogueError(FailureKind::FolderUnreadable, nativePath, errorNumber) {}
 };
 
 // The folder enumeration the scanner walks with. Implemented over the real file system in

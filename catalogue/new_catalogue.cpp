@@ -7,23 +7,22 @@
 
 namespace korvanex {
 
-int NewCatalogueFile::create(const std::string& nativePath) {
+void NewCatalogueFile::create(const std::string& nativePath) {
     if (m_pending)
-        return EBUSY;
+        throw CatalogueError(FailureKind::CatalogueNotCreated, nativePath, EBUSY);
     if (pathExists(nativePath))
-        return EEXIST;
+        throw CatalogueError(FailureKind::CatalogueNotCreated, nativePath, EEXIST);
     // A copy of this name whose writer was killed is of no use to anyone.
     removeLeftoverCopies(nativePath);
     if (const int error = m_file.begin(nativePath); error != 0)
-        return error;
+        throw CatalogueError(FailureKind::CatalogueNotCreated, nativePath, error);
     m_path = nativePath;
     m_pending = true;
-    return 0;
 }
 
 void NewCatalogueFile::write(const std::deque<std::string>& lines) {
     if (!m_pending)
-        throw CatalogueError(systemErrorText(EBADF));
+        throw CatalogueError(FailureKind::CatalogueNotWritten, m_path, EBADF);
     m_pending = false;
     constexpr std::size_t kChunk = 1 << 20;
     std::string buffer;
@@ -43,7 +42,7 @@ void NewCatalogueFile::write(const std::deque<std::string>& lines) {
         failure = m_file.commit();
     if (failure != 0) {
         m_file.discard();
-        throw CatalogueError(systemErrorText(failure));
+        throw CatalogueError(FailureKind::CatalogueNotWritten, m_path, failure);
     }
 }
 

@@ -5,7 +5,6 @@
 
 #include "catalogue/catalogue_error.h"
 #include "platform/fs/new_file.h"
-#include "platform/text/system_error_text.h"
 
 namespace korvanex {
 
@@ -19,16 +18,16 @@ public:
     NewCatalogueFile(const NewCatalogueFile&) = delete;
     NewCatalogueFile& operator=(const NewCatalogueFile&) = delete;
 
-    // Prepares the file at nativePath. Refuses with EEXIST when something of that name exists,
-    // also under a name that differs only in ASCII letter case (it would hide the new file
-    // from every later open, or be hidden by it). Returns 0, or the errno of the failure (the
-    // folder is missing or may not be written); after a failure create() may be called again
-    // with another name.
-    int create(const std::string& nativePath);
+    // Prepares the file at nativePath. Throws CatalogueError (CatalogueNotCreated, nativePath,
+    // the errno) when it cannot: EEXIST when something of that name exists, also under a name
+    // that differs only in ASCII letter case (it would hide the new file from every later
+    // open, or be hidden by it), else the folder is missing or may not be written. After a
+    // refusal create() may be called again with another name.
+    void create(const std::string& nativePath);
 
     // Writes every line followed by CR LF, flushes the file and gives it its name. Throws
-    // CatalogueError with systemErrorText of the failure, also when another program took the
-    // name since create() ("Die Datei existiert bereits"); nothing is then left under the name.
+    // CatalogueError (CatalogueNotWritten with the errno), also EEXIST when another program took
+    // the name since create(); nothing is then left under the name.
     void write(const std::deque<std::string>& lines);
 
     // The path given to the last successful create(); empty before.

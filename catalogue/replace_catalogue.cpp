@@ -4,7 +4,6 @@
 
 #include "catalogue/catalogue_error.h"
 #include "platform/fs/file_io.h"
-#include "platform/text/system_error_text.h"
 
 namespace korvanex {
 
@@ -21,7 +20,8 @@ void replaceCatalogueFile(const std::string& nativePath, const std::deque<std::s
     }
     errno = 0;
     if (!replaceFileAtomically(nativePath, bytes)) {
-        throw CatalogueError(systemErrorText(errno != 0 ? errno : EIO));
+        throw CatalogueError(FailureKind::CatalogueNotWritten, nativePath,
+                             errno != 0 ? errno : EIO);
     }
 }
 

@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "catalogue/disc_details.h"
+#include "platform/text/failure.h"
 
 namespace korvanex {
 
@@ -70,8 +71,9 @@ public:
     // Handles pending user-interface events; called after every file and inside archives, so
     // it must be cheap when nothing is pending. May clear ScanState::running (cancel).
     virtual void processPendingEvents() = 0;
-    // Shows a failure message in the program's error box (the window) or on standard error.
-    virtual void showError(const std::string& message) = 0;
+    // Shows a failure in the program's error box (the window) or on standard error, worded
+    // by failureText; the scan goes on.
+    virtual void showError(const Failure& failure) = 0;
     // Progress of the checksum pass after the walk: bytes read of all files' bytes. Called at
     // its start and after every piece read, each time followed by processPendingEvents.
     virtual void checksumProgress(std::uint64_t bytesDone, std::uint64_t bytesTotal) {

@@ -6,6 +6,7 @@
 #include <cstring>
 #include <ctime>
 
+#include "catalogue/catalogue_error.h"
 #include "catalogue/format.h"
 #include "platform/fs/file_io.h"
 #include "platform/fs/read_file.h"
@@ -218,7 +219,7 @@ ZipWalkResult ListZipMembers(const std::string& displayPath, const std::string& 
     if (const int error = in.open(nativePath); error != 0) {
         // A link or a device named like an archive is the plain file line it is.
         if (!isNotARegularFile(error))
-            host.showError("Kann Datei " + displayPath + " nicht öffnen");
+            host.showError(CatalogueError(FailureKind::ArchiveNotOpened, displayPath));
         return finish(ZipWalkResult::Failed);
     }
 

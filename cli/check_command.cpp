@@ -118,7 +118,7 @@ int runVerify(const VerifyOptions& options) {
         try {
             std::rethrow_exception(failure);
         } catch (const CatalogueError& e) {
-            std::fprintf(stderr, "%s\n", e.what());
+            std::fprintf(stderr, "%s\n", failureText(e).c_str());
             return kExitUsage;
         }
     }

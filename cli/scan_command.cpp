@@ -63,10 +63,10 @@ public:
             m_state.running = false;
     }
 
-    void showError(const std::string& message) override {
+    void showError(const Failure& failure) override {
         if (m_tty && !m_status.empty())
             std::fputs("\r\033[K", stderr);
-        std::fprintf(stderr, "%s\n", message.c_str());
+        std::fprintf(stderr, "%s\n", failureText(failure).c_str());
         if (m_tty)
             showStatus();
     }
@@ -147,7 +147,7 @@ bool walk(const ScanOptions& options, const std::string& root, ScanState& state)
     } catch (const CatalogueError& e) {
         // A disc that went away mid-walk: no catalogue of what was read before.
         host.finish();
-        throw CommandError(e.what());
+        throw CommandError(failureText(e));
     }
     host.finish();
     return !interruptRequested();
@@ -275,7 +275,7 @@ int scanAndRegister(const ScanOptions& options, const std::string& root) {
         }
     } catch (const CatalogueError& e) {
         throw CommandError("Kann nicht nach " + (catalogue.empty() ? file : catalogue) +
-                           " schreiben: " + e.what());
+                           " schreiben: " + failureText(e));
     } catch (const RegisterError& e) {
         throw CommandError(failureText(e));
     }
@@ -313,15 +313,17 @@ int runScan(const ScanOptions& options) {
     }
 
     NewCatalogueFile catalogue;
-    if (const int error = catalogue.create(options.catalog); error != 0) {
-        if (error == EEXIST)
+    try {
+        catalogue.create(options.catalog);
+    } catch (const CatalogueError& e) {
+        if (e.errorNumber() == EEXIST)
             throw CommandError(alreadyThere);
-        throw CommandError("Kann " + options.catalog + " nicht anlegen: " + systemErrorText(error));
+        throw CommandError(failureText(e));
     }
     try {
         catalogue.write(state.lines);
     } catch (const CatalogueError& e) {
-        throw CommandError("Kann nicht nach " + options.catalog + " schreiben: " + e.what());
+        throw CommandError("Kann nicht nach " + options.catalog + " schreiben: " + failureText(e));
     }
     writeDetails(options.catalog, root, state);
     return kExitOk;

@@ -34,7 +34,7 @@ public:
             linesAtCancel = m_state.lines.size();
         }
     }
-    void showError(const std::string&) override { ++errors; }
+    void showError(const Failure&) override { ++errors; }
 
     int events = 0;
     int errors = 0;

@@ -31,7 +31,7 @@ public:
         if (++events == m_cancelAt)
             m_state.running = false;
     }
-    void showError(const std::string&) override { ++errors; }
+    void showError(const Failure&) override { ++errors; }
 
     int events = 0;
     int errors = 0;

@@ -33,6 +33,7 @@
 #include "platform/fs/file_system.h"
 #include "platform/fs/posix_folder_enumerator.h"
 #include "platform/text/ascii_case.h"
+#include "platform/text/failure_text.h"
 #include "platform/text/size_text.h"
 #include "platform/text/system_error_text.h"
 #include "platform/ui/application.h"
@@ -182,10 +183,10 @@ public:
         setStatusLine(checksumProgressText(done, total, seconds));
     }
 
-    void showError(const std::string& message) override {
+    void showError(const Failure& failure) override {
         flushStatus();
         if (Application* app = Application::instance()) {
-            app->showErrorBox(displayText(message));
+            app->showErrorBox(displayText(failureText(failure)));
         }
     }
 

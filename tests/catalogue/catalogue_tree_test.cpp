@@ -9,6 +9,7 @@
 #include "catalogue/catalogue_error.h"
 #include "catalogue/catalogue_tree.h"
 #include "catalogue/reader.h"
+#include "platform/text/failure_text.h"
 #include "support/search_recorder.h"
 #include "support/temp_dir.h"
 
@@ -122,7 +123,7 @@ TEST(CatalogueTree, AnUnreadableCatalogueIsReported) {
         CatalogueTree::read("D:\\FEHLT.QMV", dir / "fehlt.qmv");
         FAIL() << "no failure";
     } catch (const CatalogueError& e) {
-        EXPECT_EQ(std::string(e.what()),
+        EXPECT_EQ(failureText(e),
                   "Konnte D:\\FEHLT.QMV nicht \xC3\xB6"
                   "ffnen!");
     }

@@ -9,6 +9,8 @@
 
 #include <gtest/gtest.h>
 
+#include "platform/text/failure_text.h"
+#include "platform/text/system_error_text.h"
 #include "support/child_process.h"
 #include "support/file_size_limit.h"
 #include "support/temp_dir.h"
@@ -31,10 +33,22 @@ std::size_t entriesIn(const std::string& folder) {
                                                   std::filesystem::directory_iterator()));
 }
 
+// The errno that create() refuses the path with (the failure names the path), or 0.
+int refusal(NewCatalogueFile& catalogue, const std::string& path) {
+    try {
+        catalogue.create(path);
+    } catch (const CatalogueError& e) {
+        EXPECT_EQ(e.kind(), FailureKind::CatalogueNotCreated);
+        EXPECT_EQ(e.path(), path);
+        return e.errorNumber();
+    }
+    return 0;
+}
+
 TEST(NewCatalogueFile, WritesTheLinesWhole) {
     TempDir dir;
     NewCatalogueFile catalogue;
-    ASSERT_EQ(catalogue.create(dir / "MYDISC.qmv"), 0);
+    ASSERT_NO_THROW(catalogue.create(dir / "MYDISC.qmv"));
     catalogue.write(kLines);
     EXPECT_EQ(readFile(dir / "MYDISC.qmv"),
               "\x02"
@@ -49,7 +63,7 @@ TEST(NewCatalogueFile, WritesTheLinesWhole) {
         expected += lines.back() + "\r\n";
     }
     NewCatalogueFile large;
-    ASSERT_EQ(large.create(dir / "GROSS.qmv"), 0);
+    ASSERT_NO_THROW(large.create(dir / "GROSS.qmv"));
     large.write(lines);
     EXPECT_EQ(readFile(dir / "GROSS.qmv"), expected);
     EXPECT_EQ(entriesIn(dir.path()), 2u) << "no temporary file stays behind";
@@ -62,14 +76,14 @@ TEST(NewCatalogueFile, RefusesAnExistingNameInAnyCase) {
     dir.write("MyDisc.QMV", "alt");
     std::filesystem::create_symlink(dir / "nirgendwo", dir / "LINK.qmv");
     NewCatalogueFile catalogue;
-    EXPECT_EQ(catalogue.create(dir / "MyDisc.QMV"), EEXIST);
-    EXPECT_EQ(catalogue.create(dir / "mydisc.qmv"), EEXIST);
-    EXPECT_EQ(catalogue.create(dir / "link.QMV"), EEXIST);
-    EXPECT_EQ(catalogue.create(dir / "fehlt/x.qmv"), ENOENT);
+    EXPECT_EQ(refusal(catalogue, dir / "MyDisc.QMV"), EEXIST);
+    EXPECT_EQ(refusal(catalogue, dir / "mydisc.qmv"), EEXIST);
+    EXPECT_EQ(refusal(catalogue, dir / "link.QMV"), EEXIST);
+    EXPECT_EQ(refusal(catalogue, dir / "fehlt/x.qmv"), ENOENT);
     EXPECT_EQ(readFile(dir / "MyDisc.QMV"), "alt");
     EXPECT_FALSE(fileExists(dir / "mydisc.qmv"));
     // After refusals another name can still be taken.
-    EXPECT_EQ(catalogue.create(dir / "neu.qmv"), 0);
+    EXPECT_EQ(refusal(catalogue, dir / "neu.qmv"), 0);
     catalogue.write(kLines);
     EXPECT_TRUE(fileExists(dir / "neu.qmv"));
 }
@@ -82,7 +96,7 @@ TEST(NewCatalogueFile, AFailedWriteRemovesTheFile) {
     for (int i = 0; i < 1000; ++i)
         lines.push_back(makeLine(kFileLine, std::string(100, 'a')));
     NewCatalogueFile catalogue;
-    ASSERT_EQ(catalogue.create(dir / "VOLL.qmv"), 0);
+    ASSERT_NO_THROW(catalogue.create(dir / "VOLL.qmv"));
 
     std::string message;
     {
@@ -91,7 +105,7 @@ TEST(NewCatalogueFile, AFailedWriteRemovesTheFile) {
         try {
             catalogue.write(lines);
         } catch (const CatalogueError& e) {
-            message = e.what();
+            message = failureText(e);
         }
     }
 
@@ -112,7 +126,7 @@ TEST(NewCatalogueFile, AKilledWriteLeavesNoCatalogue) {
         for (int i = 0; i < 1000; ++i)
             lines.push_back(makeLine(kFileLine, std::string(100, 'a')));
         NewCatalogueFile catalogue;
-        if (catalogue.create(dir / "KILL.qmv") != 0)
+        if (refusal(catalogue, dir / "KILL.qmv") != 0)
             return 1;
         catalogue.write(lines);
         return 0;
@@ -120,7 +134,7 @@ TEST(NewCatalogueFile, AKilledWriteLeavesNoCatalogue) {
     EXPECT_EQ(waitChild(writer), -1) << "the writer was to die of SIGXFSZ";
     EXPECT_FALSE(fileExists(dir / "KILL.qmv"));
     NewCatalogueFile again;
-    ASSERT_EQ(again.create(dir / "KILL.qmv"), 0);
+    ASSERT_NO_THROW(again.create(dir / "KILL.qmv"));
     again.write(kLines);
     EXPECT_EQ(readFile(dir / "KILL.qmv").size(), 14u);
     EXPECT_EQ(entriesIn(dir.path()), 1u) << "the killed writer's copy is cleared away";
@@ -130,7 +144,7 @@ TEST(NewCatalogueFile, NothingAppearsBeforeTheWriteAndAnUnwrittenFileLeavesNothi
     TempDir dir;
     {
         NewCatalogueFile catalogue;
-        ASSERT_EQ(catalogue.create(dir / "ABGEBROCHEN.qmv"), 0);
+        ASSERT_NO_THROW(catalogue.create(dir / "ABGEBROCHEN.qmv"));
         EXPECT_FALSE(fileExists(dir / "ABGEBROCHEN.qmv"));
     }
     EXPECT_EQ(entriesIn(dir.path()), 0u);
@@ -143,7 +157,7 @@ TEST(NewCatalogueFile, AFileThatAppearedMeanwhileIsNotReplaced) {
     for (const bool asLink : {false, true}) {
         const std::string name = asLink ? "LINK.qmv" : "ERSETZT.qmv";
         NewCatalogueFile catalogue;
-        ASSERT_EQ(catalogue.create(dir / name), 0);
+        ASSERT_NO_THROW(catalogue.create(dir / name));
         if (asLink)
             std::filesystem::create_symlink(dir / "nirgendwo", dir / name);
         else
@@ -152,7 +166,7 @@ TEST(NewCatalogueFile, AFileThatAppearedMeanwhileIsNotReplaced) {
         try {
             catalogue.write(kLines);
         } catch (const CatalogueError& e) {
-            message = e.what();
+            message = failureText(e);
         }
         EXPECT_EQ(message, systemErrorText(EEXIST)) << name;
         if (asLink)

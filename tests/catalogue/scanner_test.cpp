@@ -18,6 +18,7 @@
 #include "catalogue/format.h"
 #include "catalogue/new_catalogue.h"
 #include "platform/fs/posix_folder_enumerator.h"
+#include "platform/text/failure_text.h"
 #include "platform/text/system_error_text.h"
 #include "support/child_process.h"
 #include "support/fuse_mount.h"
@@ -83,8 +84,8 @@ TEST_F(ScannerTest, AFolderWhoseMediumIsGoneFailsTheScan) {
     } catch (const FolderReadError& e) {
         EXPECT_EQ(e.errorNumber(), ENOTCONN);
         EXPECT_EQ(e.path(), gone + "/");
-        EXPECT_EQ(std::string(e.what()), "Der Ordner " + gone + "/ kann nicht gelesen werden: " +
-                                             systemErrorText(ENOTCONN));
+        EXPECT_EQ(failureText(e), "Der Ordner " + gone +
+                                      "/ kann nicht gelesen werden: " + systemErrorText(ENOTCONN));
     }
 }
 
@@ -192,7 +193,7 @@ TEST_F(WorkedExampleTest, ZipOptionOn) {
     // Written out, the catalogue is exactly these lines, each ended by CR LF.
     const std::string file = staging.path() + "/disc.qmv";
     NewCatalogueFile catalogue;
-    ASSERT_EQ(catalogue.create(file), 0);
+    ASSERT_NO_THROW(catalogue.create(file));
     catalogue.write(state.lines);
     std::string expected;
     for (const std::string& l : workedExampleWithMembers())

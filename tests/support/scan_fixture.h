@@ -11,6 +11,7 @@
 #include <gtest/gtest.h>
 
 #include "catalogue/scan_state.h"
+#include "platform/text/failure_text.h"
 #include "support/temp_dir.h"
 
 namespace korvanex::testing {
@@ -72,7 +73,7 @@ public:
             }
         }
     }
-    void showError(const std::string& message) override { errors.push_back(message); }
+    void showError(const Failure& failure) override { errors.push_back(failureText(failure)); }
 
     std::vector<Node> nodes;  // node n is nodes[n - 1]
     std::vector<std::string> statusLines;
