@@ -19,6 +19,7 @@
 #include "platform/fs/file_io.h"
 #include "platform/fs/read_file.h"
 #include "platform/text/ascii_case.h"
+#include "platform/text/size_text.h"
 
 namespace korvanex {
 
@@ -498,7 +499,7 @@ ZipWalkResult listArchiveMembers(const std::string& displayPath, const std::stri
             kDetailMember);
         ++listed;
         ++state.foundFiles;
-        host.setStatusLine(std::to_string(state.foundFiles) + " Datei(en) gefunden");
+        host.setStatusLine(foundFilesText(state.foundFiles));
         host.processPendingEvents();
 
         memberBytes += std::max<std::int64_t>(archive_entry_size(entry), 0);

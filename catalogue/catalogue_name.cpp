@@ -1,5 +1,7 @@
 #include "catalogue/catalogue_name.h"
 
+#include "platform/fs/file_system.h"
+
 namespace korvanex {
 
 std::string catalogueFileName(const std::string& folder, const std::string& description) {
@@ -13,11 +15,7 @@ bool descriptionNamesAFile(const std::string& description) {
 }
 
 std::string withCatalogueExtension(const std::string& path) {
-    const std::size_t slash = path.rfind('/');
-    const std::size_t dot = path.rfind('.');
-    const bool hasExtension =
-        dot != std::string::npos && (slash == std::string::npos || dot > slash);
-    return hasExtension ? path : path + ".qmv";
+    return withDefaultExtension(path, ".qmv");
 }
 
 }  // namespace korvanex

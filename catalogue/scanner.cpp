@@ -8,6 +8,7 @@
 #include "catalogue/format.h"
 #include "catalogue/zip_lister.h"
 #include "platform/text/ascii_case.h"
+#include "platform/text/size_text.h"
 
 namespace korvanex {
 
@@ -151,7 +152,7 @@ bool DriveScanner::addFileEntry(const std::string& folderPath, const std::string
                        {nativePath + name, folderPath + name});
 
     ++m_state.foundFiles;
-    m_host.setStatusLine(std::to_string(m_state.foundFiles) + " Datei(en) gefunden");
+    m_host.setStatusLine(foundFilesText(m_state.foundFiles));
     m_host.processPendingEvents();
     return true;
 }

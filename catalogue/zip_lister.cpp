@@ -11,6 +11,7 @@
 #include "platform/fs/file_io.h"
 #include "platform/fs/read_file.h"
 #include "platform/text/ascii_case.h"
+#include "platform/text/size_text.h"
 
 namespace korvanex {
 
@@ -248,7 +249,7 @@ ZipWalkResult ListZipMembers(const std::string& displayPath, const std::string& 
                              kDetailMember);
             ++listed;
             ++state.foundFiles;
-            host.setStatusLine(std::to_string(state.foundFiles) + " Datei(en) gefunden");
+            host.setStatusLine(foundFilesText(state.foundFiles));
             host.processPendingEvents();
 
             // Member data may not reach into the end record; all terms are 64-bit, so a size of

@@ -2,7 +2,6 @@
 
 #include <QBitmap>
 #include <QCheckBox>
-#include <QFile>
 #include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
@@ -39,9 +38,11 @@
 #include "platform/ui/application.h"
 #include "platform/ui/dialogs.h"
 #include "platform/ui/event_pump.h"
+#include "platform/ui/handler_connection.h"
 #include "platform/ui/item_hints.h"
 #include "platform/ui/speed_button.h"
 #include "platform/ui/text_codec.h"
+#include "platform/ui/window_look.h"
 #include "read_cd_window/bit_btn.h"
 #include "read_cd_window/drive_combo_box.h"
 #include "register/archive_register.h"
@@ -57,7 +58,6 @@ const QString kReadCaption = QStringLiteral("&CD Struktur einlesen");
 const QString kSaveCaption = QStringLiteral("&Dateiliste speichern");
 const QString kReadHint = QStringLiteral("Einlesen der CD-Dateistruktur");
 const QString kSaveHint = QStringLiteral("Archiviere CD Struktur");
-const QString kFoundSuffix = QStringLiteral(" Datei(en) gefunden");
 const QString kCatalogueFilter = QStringLiteral("CD-Struktur Datei (*.QMV)|*.QMV");
 
 constexpr int kDesignWidth = 571;
@@ -238,9 +238,7 @@ TArchiveCD::TArchiveCD(QWidget* parent)
       m_host(std::make_unique<ScanHostAdapter>(*this)) {
     setObjectName(QStringLiteral("ArchiveCD"));
     setWindowTitle(QStringLiteral("CD Einlesen"));
-    QFont font(QStringList{QStringLiteral("MS Sans Serif"), QStringLiteral("DejaVu Sans")});
-    font.setPixelSize(11);
-    setFont(font);
+    setFont(windowFont());
     buildControls();
     // Only maximising and restoring are meant to change the size.
     setMinimumSize(kDesignWidth, kDesignHeight);
@@ -365,29 +363,24 @@ void TArchiveCD::buildControls() {
 
     // A failure in a handler becomes the error box here, before it could unwind through the
     // toolkit's event delivery.
-    connect(BitBtn1, &QPushButton::clicked, this,
-            [this] { Application::runHandler([this] { BitBtn1Click(); }); });
-    connect(BitBtn2, &QPushButton::clicked, this,
-            [this] { Application::runHandler([this] { BitBtn2Click(); }); });
-    connect(CheckBox1, &QCheckBox::clicked, this, [this](bool on) {
-        Application::runHandler([this, on] { storeSwitch(CheckBox1, kNextDiscOption, on); });
-    });
-    connect(CheckBox2, &QCheckBox::clicked, this, [this](bool on) {
-        Application::runHandler([this, on] { storeSwitch(CheckBox2, kAutoReadOption, on); });
-    });
+    connectHandler(BitBtn1, &QPushButton::clicked, this, &TArchiveCD::BitBtn1Click);
+    connectHandler(BitBtn2, &QPushButton::clicked, this, &TArchiveCD::BitBtn2Click);
+    connectHandler(CheckBox1, &QCheckBox::clicked, this,
+                   [this](bool on) { storeSwitch(CheckBox1, kNextDiscOption, on); });
+    connectHandler(CheckBox2, &QCheckBox::clicked, this,
+                   [this](bool on) { storeSwitch(CheckBox2, kAutoReadOption, on); });
     // A drive picked while the row waits is where the next disc is awaited.
     connect(DriveComboBox1, qOverload<int>(&QComboBox::activated), this, [this] {
         if (const std::optional<Drive> drive = selectedDrive()) {
             m_row.waitOn(*drive);
         }
     });
-    connect(m_checksumBox, &QCheckBox::clicked, this, [this](bool on) {
-        Application::runHandler([this, on] { storeSwitch(m_checksumBox, kChecksumsOption, on); });
-    });
-    connect(TreeView1, &QTreeWidget::itemExpanded, this,
-            [this](QTreeWidgetItem* node) { TreeView1Expanding(node); });
-    connect(TreeView1, &QTreeWidget::itemCollapsed, this,
-            [this](QTreeWidgetItem* node) { TreeView1Collapsing(node); });
+    connectHandler(m_checksumBox, &QCheckBox::clicked, this,
+                   [this](bool on) { storeSwitch(m_checksumBox, kChecksumsOption, on); });
+    connectHandler(TreeView1, &QTreeWidget::itemExpanded, this,
+                   [this](QTreeWidgetItem* node) { TreeView1Expanding(node); });
+    connectHandler(TreeView1, &QTreeWidget::itemCollapsed, this,
+                   [this](QTreeWidgetItem* node) { TreeView1Collapsing(node); });
 }
 
 void TArchiveCD::setReloadFlagSetter(std::function<void()> setReloadFlag) {
@@ -444,8 +437,8 @@ void TArchiveCD::FormCreate() {
     m_imageList2 = {keyedOut(picture("folder_closed.png"), QColor(0, 0, 255)),
                     keyedOut(picture("folder_open.png"), QColor(0, 0, 255))};
     setReadButtonLook(ReadButtonLook::Own);
-    connect(DriveComboBox1, &TChangeAwareDriveComboBox::Change, this,
-            [this] { Application::runHandler([this] { DriveComboBox1Change(); }); });
+    connectHandler(DriveComboBox1, &TChangeAwareDriveComboBox::Change, this,
+                   &TArchiveCD::DriveComboBox1Change);
     DriveComboBox1Change();
     Edit1->setFocus();
 }
@@ -775,7 +768,7 @@ void TArchiveCD::scanDisc() {
         BitBtn1->setText(kSaveCaption);
         setHint(BitBtn1, kSaveHint);
         DriveComboBox1->setEnabled(false);
-        setHint(this, QString::number(m_state.foundFiles) + kFoundSuffix);
+        setHint(this, QString::fromStdString(foundFilesText(m_state.foundFiles)));
     } else {
         setHint(this, QString());
         Panel3->setEnabled(true);
@@ -810,12 +803,11 @@ void TArchiveCD::saveCatalogue() {
             return OtherName{};
         }
         const std::optional<QString> chosen =
-            dialogs().saveFileName(this, kCatalogueFilter, QFile::decodeName(dataFolder().c_str()));
+            dialogs().saveFileName(this, kCatalogueFilter, fileNameText(dataFolder()));
         if (!chosen) {
             return OtherName{OtherName::Answer::Retry, {}};
         }
-        return OtherName{OtherName::Answer::Use,
-                         withCatalogueExtension(QFile::encodeName(*chosen).toStdString())};
+        return OtherName{OtherName::Answer::Use, withCatalogueExtension(fileNameBytes(*chosen))};
     };
     const std::optional<SavedDisc> saved = saveReadDisc(
         ArchiveRegister(settingsFilePath()), dataFolder(),

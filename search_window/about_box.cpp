@@ -2,6 +2,7 @@
 
 #include "korvanex_version.h"
 
+#include "platform/ui/window_look.h"
 #include "search_window/dialog_sounds.h"
 
 #include <QFontMetrics>
@@ -17,12 +18,6 @@ namespace {
 
 const QString kVersionText = QStringLiteral("v" KORVANEX_VERSION);
 
-template <typename T>
-T* named(T* object, const char* name) {
-    object->setObjectName(QString::fromLatin1(name));
-    return object;
-}
-
 }  // namespace
 
 TAboutForm::TAboutForm(DialogSounds& sounds, QWidget* parent)
@@ -33,9 +28,7 @@ TAboutForm::TAboutForm(DialogSounds& sounds, QWidget* parent)
       m_logoList(QSize(188, 45), QColor(255, 0, 0), palette().color(QPalette::Button)) {
     setObjectName(QStringLiteral("AboutForm"));
     setModal(false);
-    QFont font(QStringLiteral("MS Sans Serif"));
-    font.setPixelSize(11);
-    setFont(font);
+    setFont(windowFont());
     setFixedSize(296, 159);
 
     Bevel1 = named(new QFrame(this), "Bevel1");

@@ -12,6 +12,7 @@
 
 #include "catalogue/details_file.h"
 #include "platform/ui/application.h"
+#include "platform/ui/handler_connection.h"
 #include "platform/ui/text_codec.h"
 #include "search_window/catalogue_tree_model.h"
 #include "search_window/folder_opener.h"
@@ -94,17 +95,18 @@ CatalogueBrowser::CatalogueBrowser(const std::string& catalogPath, const std::st
     m_menu->setObjectName(QStringLiteral("CatalogueMenu"));
     openFolderAction = m_menu->addAction(QStringLiteral("Ordner öffnen"));
     openFolderAction->setObjectName(QStringLiteral("OrdnerOeffnen"));
-    connect(openFolderAction, &QAction::triggered, this,
-            [this] { Application::runHandler([this] { openCurrentFolder(); }); });
+    connectHandler(openFolderAction, &QAction::triggered, this,
+                   &CatalogueBrowser::openCurrentFolder);
     connect(m_view, &QWidget::customContextMenuRequested, this, [this](const QPoint& at) {
         openFolderAction->setEnabled(m_view->currentIndex().isValid());
         m_menu->popup(m_view->viewport()->mapToGlobal(at));
     });
-    connect(m_view, &QAbstractItemView::doubleClicked, this, [this](const QModelIndex& index) {
-        // A double click on a folder opens or closes it in the tree.
-        if (m_model->tree().node(m_model->nodeOf(index)).kind != CatalogueTree::Kind::Folder)
-            Application::runHandler([this] { openCurrentFolder(); });
-    });
+    connectHandler(
+        m_view, &QAbstractItemView::doubleClicked, this, [this](const QModelIndex& index) {
+            // A double click on a folder opens or closes it in the tree.
+            if (m_model->tree().node(m_model->nodeOf(index)).kind != CatalogueTree::Kind::Folder)
+                openCurrentFolder();
+        });
 }
 
 CatalogueBrowser::~CatalogueBrowser() = default;

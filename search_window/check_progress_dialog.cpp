@@ -10,13 +10,12 @@
 #include <exception>
 #include <thread>
 
+#include "platform/text/size_text.h"
+
 namespace korvanex {
 
-QString germanNumber(std::uint64_t value) {
-    QString digits = QString::number(value);
-    for (int at = digits.size() - 3; at > 0; at -= 3)
-        digits.insert(at, QLatin1Char('.'));
-    return digits;
+QString germanNumberText(std::uint64_t value) {
+    return QString::fromStdString(germanNumber(value));
 }
 
 QString germanBytes(std::uint64_t bytes) {
@@ -90,7 +89,8 @@ void CheckProgressDialog::reject() {
 void CheckProgressDialog::refresh() {
     const std::uint64_t files = m_progress.filesDone, filesTotal = m_progress.filesTotal;
     const std::uint64_t bytes = m_progress.bytesDone, bytesTotal = m_progress.bytesTotal;
-    filesLabel->setText(germanNumber(files) + QStringLiteral(" von ") + germanNumber(filesTotal));
+    filesLabel->setText(germanNumberText(files) + QStringLiteral(" von ") +
+                        germanNumberText(filesTotal));
     bytesLabel->setText(bytesTotal
                             ? germanBytes(bytes) + QStringLiteral(" von ") + germanBytes(bytesTotal)
                             : QStringLiteral("–"));
@@ -108,7 +108,7 @@ void CheckProgressDialog::refresh() {
     }
     rateLabel->setText(bytesTotal ? germanBytes(static_cast<std::uint64_t>(bytes / elapsed)) +
                                         QStringLiteral("/s")
-                                  : germanNumber(static_cast<std::uint64_t>(files / elapsed)) +
+                                  : germanNumberText(static_cast<std::uint64_t>(files / elapsed)) +
                                         QStringLiteral(" Dateien/s"));
     remainingLabel->setText(
         minutesAndSeconds(static_cast<std::uint64_t>(elapsed * (1.0 - done) / done + 0.5)));

@@ -45,8 +45,8 @@ private:
     std::chrono::steady_clock::time_point m_started;
 };
 
-// "1.234" for 1234: digits grouped as a German reader writes them.
-QString germanNumber(std::uint64_t value);
+// "1.234" for 1234: germanNumber for the windows.
+QString germanNumberText(std::uint64_t value);
 // "0 Bytes", "512 Bytes", "1,5 KB", "23,4 MB", "4,7 GB": 1 KB = 1024 bytes, one decimal place.
 QString germanBytes(std::uint64_t bytes);
 

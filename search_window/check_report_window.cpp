@@ -12,6 +12,7 @@
 
 #include "catalogue/result_table.h"
 #include "platform/ui/application.h"
+#include "platform/ui/handler_connection.h"
 #include "platform/ui/text_codec.h"
 #include "search_window/csv_file.h"
 #include "search_window/folder_opener.h"
@@ -88,9 +89,8 @@ CheckReportWindow::CheckReportWindow(QWidget* parent, const QString& title, cons
     list->setColumnWidth(NameColumn, 200);
     list->horizontalHeader()->setStretchLastSection(true);
     list->setVisible(m_model->rowCount() > 0);
-    connect(list, &QAbstractItemView::doubleClicked, this, [this](const QModelIndex& index) {
-        Application::runHandler([this, index] { openFolder(index.row()); });
-    });
+    connectHandler(list, &QAbstractItemView::doubleClicked, this,
+                   [this](const QModelIndex& index) { openFolder(index.row()); });
 
     openFolderButton = new QPushButton(QStringLiteral("Ordner öffnen"), this);
     openFolderButton->setObjectName(QStringLiteral("CheckOpenFolder"));
@@ -103,11 +103,9 @@ CheckReportWindow::CheckReportWindow(QWidget* parent, const QString& title, cons
     // With nothing to show, the sentence stands alone.
     openFolderButton->setVisible(any);
     saveButton->setVisible(any);
-    connect(openFolderButton, &QPushButton::clicked, this, [this] {
-        Application::runHandler([this] { openFolder(list->currentIndex().row()); });
-    });
-    connect(saveButton, &QPushButton::clicked, this,
-            [this] { Application::runHandler([this] { saveReport(); }); });
+    connectHandler(openFolderButton, &QPushButton::clicked, this,
+                   [this] { openFolder(list->currentIndex().row()); });
+    connectHandler(saveButton, &QPushButton::clicked, this, &CheckReportWindow::saveReport);
     connect(closeButton, &QPushButton::clicked, this, &QDialog::accept);
     if (any)
         list->setCurrentIndex(m_model->index(0, 0));

@@ -1,7 +1,5 @@
 #include "search_window/csv_file.h"
 
-#include <QFile>
-
 #include <cerrno>
 #include <stdexcept>
 
@@ -18,15 +16,6 @@ namespace {
 
 const QString kCsvFilter = QStringLiteral("CSV-Datei (*.csv)|*.csv");
 
-// A name without an extension (no "." after its last "/") gets ".csv".
-std::string withCsvExtension(std::string path) {
-    const std::size_t slash = path.rfind('/');
-    const std::size_t dot = path.rfind('.');
-    if (dot == std::string::npos || (slash != std::string::npos && dot < slash))
-        path += ".csv";
-    return path;
-}
-
 }  // namespace
 
 std::optional<QString> saveCsvFile(QWidget* parent, const QString& start,
@@ -34,7 +23,7 @@ std::optional<QString> saveCsvFile(QWidget* parent, const QString& start,
     const std::optional<QString> chosen = dialogs().saveFileName(parent, kCsvFilter, start);
     if (!chosen)
         return std::nullopt;
-    std::string path = withCsvExtension(QFile::encodeName(*chosen).toStdString());
+    std::string path = withDefaultExtension(fileNameBytes(*chosen), ".csv");
     path = resolvePathCase(path);
     if (exactPathExists(path) &&
         dialogs().messageBox(parent, QStringLiteral("Bestätigen"),

@@ -1,7 +1,5 @@
 #include "search_window/disc_checks.h"
 
-#include <QFile>
-
 #include "catalogue/disc_check_run.h"
 #include "catalogue/duplicate_files.h"
 #include "platform/fs/case_path.h"
@@ -38,33 +36,34 @@ QString summaryOf(const DiscCheckReport& report, const CheckedCatalogue& catalog
     QString text;
     if (outcome.stopped) {
         text = QStringLiteral("Die Prüfung wurde abgebrochen nach ") +
-               germanNumber(outcome.filesChecked) + QStringLiteral(" von ") +
-               germanNumber(report.filesRecorded) + QStringLiteral(" Dateien.");
+               germanNumberText(outcome.filesChecked) + QStringLiteral(" von ") +
+               germanNumberText(report.filesRecorded) + QStringLiteral(" Dateien.");
     } else if (outcome.findings.empty()) {
         text = anywhere
                    ? QStringLiteral("Die Sicherung ist vollständig: alle ") +
-                         germanNumber(report.filesRecorded) + QStringLiteral(" Dateien der CD ") +
-                         quoted(catalogue.disc.description) +
+                         germanNumberText(report.filesRecorded) +
+                         QStringLiteral(" Dateien der CD ") + quoted(catalogue.disc.description) +
                          QStringLiteral(" liegen mit gleichem Inhalt in ") + folder +
                          QStringLiteral(" (") + how + QStringLiteral(").")
                    : QStringLiteral("Die CD ") + quoted(catalogue.disc.description) +
                          QStringLiteral(" ist in Ordnung: alle ") +
-                         germanNumber(report.filesRecorded) +
+                         germanNumberText(report.filesRecorded) +
                          QStringLiteral(" Dateien sind unverändert (") + how + QStringLiteral(").");
     } else {
-        text = germanNumber(outcome.findings.size()) +
+        text = germanNumberText(outcome.findings.size()) +
                (outcome.findings.size() == 1 ? QStringLiteral(" Abweichung")
                                              : QStringLiteral(" Abweichungen")) +
                QStringLiteral(" (") + how + QStringLiteral("): ") +
-               germanNumber(countOf(outcome, CheckFinding::Kind::Missing)) +
+               germanNumberText(countOf(outcome, CheckFinding::Kind::Missing)) +
                (anywhere ? QStringLiteral(" nirgends vorhanden, ") : QStringLiteral(" fehlen, "));
         if (!anywhere)
-            text += germanNumber(countOf(outcome, CheckFinding::Kind::Changed)) +
+            text += germanNumberText(countOf(outcome, CheckFinding::Kind::Changed)) +
                     QStringLiteral(" geändert, ");
-        text += germanNumber(countOf(outcome, CheckFinding::Kind::Unreadable)) +
+        text += germanNumberText(countOf(outcome, CheckFinding::Kind::Unreadable)) +
                 QStringLiteral(" unlesbar");
         if (!anywhere)
-            text += QStringLiteral(", ") + germanNumber(countOf(outcome, CheckFinding::Kind::New)) +
+            text += QStringLiteral(", ") +
+                    germanNumberText(countOf(outcome, CheckFinding::Kind::New)) +
                     QStringLiteral(" neu");
         text += QLatin1Char('.');
     }
@@ -92,8 +91,7 @@ void runAndReport(QWidget* parent, const CheckedCatalogue& catalogue, const std:
         CheckProgressDialog window(parent, title, progress);
         window.run([&] { report = runDiscCheck(request, folders, progress); });
     }
-    const QString summary =
-        summaryOf(report, catalogue, QFile::decodeName(folder.c_str()), anywhere);
+    const QString summary = summaryOf(report, catalogue, fileNameText(folder), anywhere);
     CheckReportWindow window(parent, title, summary, std::move(report.outcome.findings),
                              catalogue.disc);
     window.exec();
@@ -115,7 +113,7 @@ void checkBackup(QWidget* parent, const CheckedCatalogue& catalogue) {
     const std::optional<QString> folder = dialogs().folderName(
         parent, QStringLiteral("Ordner der Sicherung von ") + quoted(catalogue.disc.description));
     if (folder)
-        runAndReport(parent, catalogue, QFile::encodeName(*folder).toStdString(),
+        runAndReport(parent, catalogue, fileNameBytes(*folder),
                      /*anywhere=*/true);
 }
 

@@ -12,6 +12,7 @@
 
 #include "catalogue/result_table.h"
 #include "platform/ui/application.h"
+#include "platform/ui/handler_connection.h"
 #include "platform/ui/text_codec.h"
 #include "search_window/check_progress_dialog.h"
 #include "search_window/csv_file.h"
@@ -97,7 +98,7 @@ QVariant DuplicatesModel::data(const QModelIndex& index, int role) const {
         case SizeColumn:
             return germanBytes(static_cast<std::uint64_t>(group.size));
         case DiscColumn:
-            return germanNumber(group.copies.size()) + QStringLiteral(" Kopien");
+            return germanNumberText(group.copies.size()) + QStringLiteral(" Kopien");
     }
     return {};
 }
@@ -133,9 +134,9 @@ DuplicatesWindow::DuplicatesWindow(QWidget* parent, std::vector<DiscFiles> discs
     summaryLabel =
         new QLabel(model->groups().empty()
                        ? QStringLiteral("Keine Datei liegt auf mehr als einer CD.")
-                       : germanNumber(model->groups().size()) +
+                       : germanNumberText(model->groups().size()) +
                              QStringLiteral(" Dateien liegen auf mehr als einer CD, zusammen ") +
-                             germanNumber(copies) + QStringLiteral(" Kopien."),
+                             germanNumberText(copies) + QStringLiteral(" Kopien."),
                    this);
     summaryLabel->setObjectName(QStringLiteral("DuplicatesSummary"));
 
@@ -148,9 +149,8 @@ DuplicatesWindow::DuplicatesWindow(QWidget* parent, std::vector<DiscFiles> discs
     view->setColumnWidth(DuplicatesModel::NameColumn, 220);
     view->setColumnWidth(DuplicatesModel::SizeColumn, 80);
     view->setColumnWidth(DuplicatesModel::DiscColumn, 140);
-    connect(view, &QAbstractItemView::doubleClicked, this, [this](const QModelIndex& index) {
-        Application::runHandler([this, index] { openFolder(index); });
-    });
+    connectHandler(view, &QAbstractItemView::doubleClicked, this,
+                   [this](const QModelIndex& index) { openFolder(index); });
 
     openFolderButton = new QPushButton(QStringLiteral("Ordner öffnen"), this);
     openFolderButton->setObjectName(QStringLiteral("DuplicatesOpenFolder"));
@@ -164,10 +164,9 @@ DuplicatesWindow::DuplicatesWindow(QWidget* parent, std::vector<DiscFiles> discs
             [this](const QModelIndex& current) {
                 openFolderButton->setEnabled(model->copyAt(current) != nullptr);
             });
-    connect(openFolderButton, &QPushButton::clicked, this,
-            [this] { Application::runHandler([this] { openFolder(view->currentIndex()); }); });
-    connect(saveButton, &QPushButton::clicked, this,
-            [this] { Application::runHandler([this] { saveList(); }); });
+    connectHandler(openFolderButton, &QPushButton::clicked, this,
+                   [this] { openFolder(view->currentIndex()); });
+    connectHandler(saveButton, &QPushButton::clicked, this, &DuplicatesWindow::saveList);
     connect(closeButton, &QPushButton::clicked, this, &QWidget::close);
     auto* escape = new QShortcut(QKeySequence(Qt::Key_Escape), this);
     connect(escape, &QShortcut::activated, this, &QWidget::close);

@@ -1,6 +1,7 @@
 #include "search_window/options_menu.h"
 
 #include "platform/ui/application.h"
+#include "platform/ui/handler_connection.h"
 #include "register/archive_register.h"
 
 #include <QAction>
@@ -19,9 +20,7 @@ OptionsMenu::OptionsMenu(QMenuBar* bar, std::function<std::string()> settingsPat
         QAction* a = Optionen1->addAction(text);
         a->setObjectName(QString::fromLatin1(name));
         a->setCheckable(true);
-        connect(a, &QAction::triggered, this, [this, handler] {
-            Application::runHandler([this, handler] { (this->*handler)(); });
-        });
+        connectHandler(a, &QAction::triggered, this, handler);
         return a;
     };
     IgnoreCase1 = item("IgnoreCase1", QStringLiteral("Groß-/Kleinschreibung ignorieren"),

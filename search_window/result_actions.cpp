@@ -29,6 +29,7 @@
 #include "platform/text/system_error_text.h"
 #include "platform/ui/application.h"
 #include "platform/ui/dialogs.h"
+#include "platform/ui/handler_connection.h"
 #include "platform/ui/text_codec.h"
 #include "search_window/csv_file.h"
 #include "search_window/folder_opener.h"
@@ -73,7 +74,7 @@ ResultActions::ResultActions(QTableView* view, ResultModel* model, DiscOf discOf
     auto action = [this](const char* name, const QString& text, std::function<void()> run) {
         QAction* a = m_menu->addAction(text);
         a->setObjectName(QString::fromLatin1(name));
-        connect(a, &QAction::triggered, this, [run] { Application::runHandler(run); });
+        connectHandler(a, &QAction::triggered, this, std::move(run));
         return a;
     };
     openFolderAction = action("OrdnerOeffnen", QStringLiteral("Ordner öffnen"), [this] {
@@ -93,11 +94,11 @@ ResultActions::ResultActions(QTableView* view, ResultModel* model, DiscOf discOf
     });
     auto* delegate = new NoEditAfterDoubleClick(m_view);
     m_view->setItemDelegate(delegate);
-    connect(m_view, &QAbstractItemView::doubleClicked, this,
-            [this, delegate](const QModelIndex& index) {
-                delegate->doubleClicked(index.row());
-                Application::runHandler([this, index] { openFolder(index.row()); });
-            });
+    connectHandler(m_view, &QAbstractItemView::doubleClicked, this,
+                   [this, delegate](const QModelIndex& index) {
+                       delegate->doubleClicked(index.row());
+                       openFolder(index.row());
+                   });
 }
 
 void ResultActions::updateActions() {

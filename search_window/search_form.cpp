@@ -9,6 +9,7 @@
 #include "platform/fs/case_path.h"
 #include "platform/fs/data_folder.h"
 #include "platform/fs/file_system.h"
+#include "platform/text/size_text.h"
 #include "platform/ui/application.h"
 #include "platform/ui/dialogs.h"
 #include "platform/ui/item_hints.h"
@@ -33,7 +34,6 @@
 #include <QComboBox>
 #include <QCoreApplication>
 #include <QCursor>
-#include <QFile>
 #include <QFrame>
 #include <QHeaderView>
 #include <QIcon>
@@ -569,14 +569,13 @@ void TSearchForm::BitBtn2Click() {
 }
 
 void TSearchForm::Test2Click() {
-    const std::optional<QString> chosen =
-        dialogs().openFileName(this, QStringLiteral("CD-Struktur Datei (*.QMV)|*.QMV"),
-                               QFile::decodeName(dataFolder().c_str()));
+    const std::optional<QString> chosen = dialogs().openFileName(
+        this, QStringLiteral("CD-Struktur Datei (*.QMV)|*.QMV"), fileNameText(dataFolder()));
     if (!chosen)
         return;
     const ArchiveRegister reg(settingsFilePath());
     // The path as the file system names it, so the catalogue opens again as chosen.
-    const std::string path = QFile::encodeName(*chosen).toStdString();
+    const std::string path = fileNameBytes(*chosen);
     reg.AddRegisterEntry(EntryAllocation::AfterHighest, descriptionFromFileName(path), path);
     setReloadFlag();
     FormActivate();
@@ -729,7 +728,7 @@ void TSearchForm::BitBtn1Click() {
     flushRows();
     StatusPanel0->setText(kVersionText);
     const QString count =
-        QString::number(m_results->rowCount()) + QStringLiteral(" Datei(en) gefunden");
+        QString::fromStdString(foundFilesText(static_cast<std::uint64_t>(m_results->rowCount())));
     StatusPanel1->setText(count);
     setHint(this, count);
     if (!typed.isEmpty())
@@ -863,7 +862,7 @@ void TSearchForm::ListView1ColumnClick(int column) {
 void TSearchForm::Hinweise1Click() {
     const std::string notes = notesFilePath();
     if (fileKind(notes) == FileKind::File) {
-        m_editor.openInEditor(QFile::decodeName(QByteArray::fromStdString(notes)));
+        m_editor.openInEditor(fileNameText(notes));
         return;
     }
     dialogs().messageBox(this, QStringLiteral("Information"),

@@ -12,10 +12,12 @@
 #include "platform/fs/file_system.h"
 #include "platform/ui/application.h"
 #include "platform/ui/dialogs.h"
+#include "platform/ui/handler_connection.h"
 #include "platform/ui/item_hints.h"
 #include "platform/ui/speed_button.h"
 #include "platform/ui/text_codec.h"
 #include "platform/ui/text_editor.h"
+#include "platform/ui/window_look.h"
 #include "register/archive_register.h"
 #include "register/settings_location.h"
 #include "search_window/about_box.h"
@@ -34,7 +36,6 @@
 #include <QComboBox>
 #include <QCoreApplication>
 #include <QCursor>
-#include <QFile>
 #include <QFrame>
 #include <QHeaderView>
 #include <QIcon>
@@ -60,19 +61,6 @@
 namespace korvanex {
 
 namespace {
-
-template <typename T>
-T* named(T* object, const char* name) {
-    object->setObjectName(QString::fromLatin1(name));
-    return object;
-}
-
-QFont windowFont(bool bold = false) {
-    QFont font(QStringLiteral("MS Sans Serif"));
-    font.setPixelSize(11);
-    font.setBold(bold);
-    return font;
-}
 
 // A switch shows its glyph in colour in both states: its state reads from the button being
 // down or up, and a greyed glyph would make the switch look disabled while it is off.
@@ -103,8 +91,8 @@ void TSearchForm::createControls() {
     TabSheet2 = named(new QWidget, "TabSheet2");
     PageControl1->addTab(TabSheet1, QStringLiteral("CD Dateisuche"));
     PageControl1->addTab(TabSheet2, QStringLiteral("Weitere Optionen"));
-    connect(PageControl1, &QTabWidget::currentChanged, this,
-            [this] { Application::runHandler([this] { PageControl1Change(); }); });
+    connectHandler(PageControl1, &QTabWidget::currentChanged, this,
+                   &TSearchForm::PageControl1Change);
 
     Label1 = named(new QLabel(QStringLiteral("Dateiname : "), TabSheet1), "Label1");
     Label1->move(8, 19);
@@ -133,9 +121,9 @@ void TSearchForm::createControls() {
     ListBox1->setUniformItemSizes(true);
     ListBox1->setContextMenuPolicy(Qt::CustomContextMenu);
     ListBox1->viewport()->installEventFilter(this);
-    connect(ListBox1, &QListWidget::itemSelectionChanged, this, [this] {
+    connectHandler(ListBox1, &QListWidget::itemSelectionChanged, this, [this] {
         if (!m_markingByProgram)
-            Application::runHandler([this] { ListBox1Click(); });
+            ListBox1Click();
     });
     connect(ListBox1, &QWidget::customContextMenuRequested, this, [this](const QPoint& at) {
         const QListWidgetItem* under = ListBox1->itemAt(at);
@@ -156,7 +144,7 @@ void TSearchForm::createControls() {
         button->setIcon(switchIcon(glyph));
         button->setIconSize(QSize(32, 32));
         titleLabel = named(new QLabel(title, panel), titleName);
-        titleLabel->setFont(windowFont(/*bold=*/true));
+        titleLabel->setFont(windowFont(11, /*bold=*/true));
         titleLabel->move(72, 9);
         textLabel = named(new QLabel(text, panel), textName);
         // Three lines where the stand-in font runs wider than the design font.
@@ -176,26 +164,22 @@ void TSearchForm::createControls() {
         Panel1, SpeedButton1, Label3, Label4);
     SpeedButton2->setChecked(true);
     setHint(Panel2, QStringLiteral("Dateisuche in Archiven deaktivieren"));
-    connect(SpeedButton2, &QToolButton::clicked, this,
-            [this] { Application::runHandler([this] { SpeedButton2Click(); }); });
-    connect(SpeedButton1, &QToolButton::clicked, this,
-            [this] { Application::runHandler([this] { SpeedButton1Click(); }); });
+    connectHandler(SpeedButton2, &QToolButton::clicked, this, &TSearchForm::SpeedButton2Click);
+    connectHandler(SpeedButton1, &QToolButton::clicked, this, &TSearchForm::SpeedButton1Click);
 
     BitBtn1 = named(new QPushButton(QStringLiteral("Dateisuche"), central), "BitBtn1");
     BitBtn1->setGeometry(344, 34, 113, 47);
     BitBtn1->setIcon(QIcon(QStringLiteral(":/search_window/search.png")));
     BitBtn1->setIconSize(QSize(24, 24));
     setHint(BitBtn1, QStringLiteral("Markierte CD-Archive Durchsuchen"));
-    connect(BitBtn1, &QPushButton::clicked, this,
-            [this] { Application::runHandler([this] { BitBtn1Click(); }); });
+    connectHandler(BitBtn1, &QPushButton::clicked, this, &TSearchForm::BitBtn1Click);
 
     BitBtn2 = named(new QPushButton(QStringLiteral("CD Einlesen ..."), central), "BitBtn2");
     BitBtn2->setGeometry(344, 88, 113, 49);
     BitBtn2->setIcon(QIcon(QStringLiteral(":/search_window/readcd.png")));
     BitBtn2->setIconSize(QSize(24, 24));
     setHint(BitBtn2, QStringLiteral("Neue CD-Struktur Einlesen"));
-    connect(BitBtn2, &QPushButton::clicked, this,
-            [this] { Application::runHandler([this] { BitBtn2Click(); }); });
+    connectHandler(BitBtn2, &QPushButton::clicked, this, &TSearchForm::BitBtn2Click);
 
     Image1 = named(new QLabel(central), "Image1");
     Image1->setGeometry(380, 152, 34, 34);
@@ -214,8 +198,7 @@ void TSearchForm::createControls() {
     BitBtn3->setIcon(QIcon(QStringLiteral(":/search_window/collapse.png")));
     BitBtn3->setIconSize(QSize(24, 24));
     BitBtn3->hide();
-    connect(BitBtn3, &QPushButton::clicked, this,
-            [this] { Application::runHandler([this] { BitBtn3Click(); }); });
+    connectHandler(BitBtn3, &QPushButton::clicked, this, &TSearchForm::BitBtn3Click);
 
     m_results = new ResultModel(this);
     ListView1 = named(new QTableView(central), "ListView1");
@@ -240,9 +223,8 @@ void TSearchForm::createControls() {
     // nothing, since whole rows are the selection.
     columns->setSectionsClickable(true);
     columns->setSortIndicatorShown(false);
-    connect(columns, &QHeaderView::sectionClicked, this, [this](int column) {
-        Application::runHandler([this, column] { ListView1ColumnClick(column); });
-    });
+    connectHandler(columns, &QHeaderView::sectionClicked, this,
+                   [this](int column) { ListView1ColumnClick(column); });
     columns->setStretchLastSection(true);
     columns->setSectionsMovable(true);
     ListView1->setEditTriggers(QAbstractItemView::SelectedClicked |
@@ -274,8 +256,7 @@ void TSearchForm::createControls() {
 
     Timer1 = named(new QTimer(this), "Timer1");
     Timer1->setInterval(70);
-    connect(Timer1, &QTimer::timeout, this,
-            [this] { Application::runHandler([this] { Timer1Timer(); }); });
+    connectHandler(Timer1, &QTimer::timeout, this, &TSearchForm::Timer1Timer);
 }
 
 void TSearchForm::createMenus() {
@@ -285,9 +266,7 @@ void TSearchForm::createMenus() {
                          void (TSearchForm::*handler)()) {
         QAction* a = menu->addAction(text);
         a->setObjectName(QString::fromLatin1(name));
-        connect(a, &QAction::triggered, this, [this, handler] {
-            Application::runHandler([this, handler] { (this->*handler)(); });
-        });
+        connectHandler(a, &QAction::triggered, this, handler);
         return a;
     };
 
@@ -299,8 +278,7 @@ void TSearchForm::createMenus() {
         action(Datei1, "Schlieen1", QStringLiteral("&Schließen"), &TSearchForm::Schlieen1Click);
 
     Archive1 = named(bar->addMenu(QStringLiteral("&Archive")), "Archive1");
-    connect(Archive1, &QMenu::aboutToShow, this,
-            [this] { Application::runHandler([this] { Archive1Click(); }); });
+    connectHandler(Archive1, &QMenu::aboutToShow, this, &TSearchForm::Archive1Click);
     AlleEintrgemarkieren2 =
         action(Archive1, "AlleEintrgemarkieren2", QStringLiteral("Alle Einträge &markieren"),
                &TSearchForm::AlleEintrgemarkieren2Click);
@@ -333,8 +311,7 @@ void TSearchForm::createMenus() {
     Info = action(Hilfe1, "Info", QStringLiteral("&Info"), &TSearchForm::InfoClick);
 
     PopupMenu1 = named(new QMenu(this), "PopupMenu1");
-    connect(PopupMenu1, &QMenu::aboutToShow, this,
-            [this] { Application::runHandler([this] { PopupMenu1Popup(); }); });
+    connectHandler(PopupMenu1, &QMenu::aboutToShow, this, &TSearchForm::PopupMenu1Popup);
     AlleEintrgemarkieren1 =
         action(PopupMenu1, "AlleEintrgemarkieren1", QStringLiteral("Alle Einträge markieren"),
                &TSearchForm::AlleEintrgemarkieren1Click);

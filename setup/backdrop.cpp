@@ -8,6 +8,8 @@
 #include <QScreen>
 #include <QTimer>
 
+#include "platform/ui/handler_connection.h"
+
 namespace korvanex {
 
 namespace {
@@ -36,7 +38,7 @@ TForm1::TForm1(KeyStateTable& keys, QWidget* parent)
     setObjectName("Form1");
     Timer1->setObjectName("Timer1");
     Timer1->setInterval(150);
-    connect(Timer1, &QTimer::timeout, this, &TForm1::Timer1Timer);
+    connectHandler(Timer1, &QTimer::timeout, this, &TForm1::Timer1Timer);
     FormCreate();
 }
 

@@ -2,7 +2,6 @@
 
 #include <QApplication>
 #include <QDir>
-#include <QFile>
 #include <QStyle>
 
 #include <algorithm>
@@ -11,6 +10,7 @@
 #include "platform/fs/file_system.h"
 #include "platform/text/ascii_case.h"
 #include "platform/ui/dialogs.h"
+#include "platform/ui/text_codec.h"
 
 namespace korvanex {
 
@@ -18,13 +18,6 @@ namespace {
 
 constexpr int kPathRole = Qt::UserRole;
 constexpr int kIndent = 10;
-
-std::string bytes(const QString& path) {
-    return QFile::encodeName(path).toStdString();
-}
-QString text(const std::string& path) {
-    return QFile::decodeName(QByteArray::fromStdString(path));
-}
 
 QString upperAscii(const QString& value) {
     QString upper = value;
@@ -37,13 +30,13 @@ QString upperAscii(const QString& value) {
 // The drive box's text for a drive, as the drive lists of both programs show it.
 QString entryText(const Drive& drive) {
     const QString letter = QString(QChar(drive.letter)) + ':';
-    const QString label = upperAscii(text(drive.label));
+    const QString label = upperAscii(fileNameText(drive.label));
     switch (drive.type) {
         case DriveType::Removable:
             return letter;
         case DriveType::Remote:
             if (!drive.networkName.empty())
-                return letter + ' ' + upperAscii(text(drive.networkName));
+                return letter + ' ' + upperAscii(fileNameText(drive.networkName));
             return letter + " [" + label + ']';
         case DriveType::Fixed:
         case DriveType::CdRom:
@@ -68,18 +61,18 @@ DirectoryListBox::DirectoryListBox(QWidget* parent) : QListWidget(parent) {
 }
 
 QString DirectoryListBox::driveRoot() const {
-    const char letter = driveTable().letterOf(bytes(m_directory));
+    const char letter = driveTable().letterOf(fileNameBytes(m_directory));
     const auto drive = driveTable().drive(letter);
     if (!drive || drive->root.empty())
         return QStringLiteral("/");
-    return text(drive->root);
+    return fileNameText(drive->root);
 }
 
 bool DirectoryListBox::setDirectory(const QString& path) {
     if (path.isEmpty())
         return false;
     const QString clean = QDir::cleanPath(QDir(QDir::currentPath()).absoluteFilePath(path));
-    if (!setCurrentFolder(bytes(clean)))
+    if (!setCurrentFolder(fileNameBytes(clean)))
         return false;
     const bool differs = clean != m_directory;
     m_directory = clean;
@@ -179,8 +172,8 @@ void DriveComboBox::showDrive(char letter) {
 bool DriveComboBox::chooseDrive(char letter) {
     letter = asciiUpper(letter);
     const auto drive = driveTable().drive(letter);
-    const bool moved =
-        drive && !drive->root.empty() && (!m_dirList || m_dirList->setDirectory(text(drive->root)));
+    const bool moved = drive && !drive->root.empty() &&
+                       (!m_dirList || m_dirList->setDirectory(fileNameText(drive->root)));
     if (moved)
         m_drive = letter;
     showDrive(m_drive);

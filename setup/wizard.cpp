@@ -4,7 +4,6 @@
 
 #include <QCheckBox>
 #include <QCloseEvent>
-#include <QFile>
 #include <QFontMetrics>
 #include <QFrame>
 #include <QGroupBox>
@@ -31,7 +30,9 @@
 #include "platform/fs/program_folder.h"
 #include "platform/ui/dialogs.h"
 #include "platform/ui/fitting_font.h"
+#include "platform/ui/handler_connection.h"
 #include "platform/ui/text_codec.h"
+#include "platform/ui/window_look.h"
 #include "setup/backdrop.h"
 #include "setup/folder_controls.h"
 #include "setup/program_group.h"
@@ -43,20 +44,6 @@ namespace {
 constexpr int kPageLeft = 152;
 constexpr int kTextWidth = 265;
 
-std::string bytes(const QString& path) {
-    return QFile::encodeName(path).toStdString();
-}
-QString text(const std::string& path) {
-    return QFile::decodeName(QByteArray::fromStdString(path));
-}
-
-QFont pixelFont(int pixels, bool bold = false) {
-    QFont font(QStringLiteral("MS Sans Serif"));
-    font.setPixelSize(pixels);
-    font.setBold(bold);
-    return font;
-}
-
 QLabel* label(QWidget* page, const char* name, const QString& caption, int y, int height,
               bool bold = false, int pixels = 11) {
     auto* l = new QLabel(caption, page);
@@ -65,7 +52,7 @@ QLabel* label(QWidget* page, const char* name, const QString& caption, int y, in
     l->setWordWrap(true);
     l->setAlignment(Qt::AlignLeft | Qt::AlignTop);
     if (bold || pixels != 11)
-        l->setFont(pixelFont(pixels, bold));
+        l->setFont(windowFont(pixels, bold));
     return l;
 }
 
@@ -153,7 +140,7 @@ TForm2::TForm2(TForm1& backdrop, QWidget* parent)
                           Qt::MSWindowsFixedSizeDialogHint),
       m_backdrop(backdrop) {
     setObjectName("Form2");
-    setFont(pixelFont(11));
+    setFont(windowFont(11));
     setFixedSize(449, 334);
     if (const QScreen* screen = QGuiApplication::primaryScreen()) {
         const QRect area = screen->geometry();
@@ -218,7 +205,8 @@ void TForm2::createPages() {
     DriveComboBox1->setObjectName("DriveComboBox1");
     DriveComboBox1->setGeometry(kPageLeft, 230, 260, 22);
     DriveComboBox1->setDirList(DirectoryListBox1);
-    connect(DirectoryListBox1, &DirectoryListBox::changed, this, &TForm2::DirectoryListBox1Change);
+    connectHandler(DirectoryListBox1, &DirectoryListBox::changed, this,
+                   &TForm2::DirectoryListBox1Change);
 
     Panel6 = page(this, "Panel6");
     heading(Panel6, "Label11", QStringLiteral("Installation Starten"));
@@ -236,11 +224,11 @@ void TForm2::createPages() {
     Label15 = new QLabel(GroupBox1);
     Label15->setObjectName("Label15");
     Label15->setGeometry(12, 40, kSummaryLabelWidth, 16);
-    Label15->setFont(pixelFont(11, /*bold=*/true));
+    Label15->setFont(windowFont(11, /*bold=*/true));
     CheckBox4 = new QCheckBox(QStringLiteral("Programmgruppe einrichten"), GroupBox1);
     CheckBox4->setObjectName("CheckBox4");
     CheckBox4->setGeometry(12, 72, 241, 17);
-    CheckBox4->setFont(pixelFont(11, /*bold=*/true));
+    CheckBox4->setFont(windowFont(11, /*bold=*/true));
     CheckBox4->setChecked(true);
 
     Panel7 = page(this, "Panel7");
@@ -288,9 +276,9 @@ void TForm2::createPages() {
     Button1->setGeometry(360, 277, 73, 25);
     setTabOrder(Button3, Button2);
     setTabOrder(Button2, Button1);
-    connect(Button1, &QPushButton::clicked, this, &TForm2::Button1Click);
-    connect(Button2, &QPushButton::clicked, this, &TForm2::Button2Click);
-    connect(Button3, &QPushButton::clicked, this, &TForm2::Button3Click);
+    connectHandler(Button1, &QPushButton::clicked, this, &TForm2::Button1Click);
+    connectHandler(Button2, &QPushButton::clicked, this, &TForm2::Button2Click);
+    connectHandler(Button3, &QPushButton::clicked, this, &TForm2::Button3Click);
 
     Panel1->show();
 }
@@ -320,12 +308,12 @@ void TForm2::FormCreate() {
     centred.setAlignment(Qt::AlignHCenter);
     cursor.mergeBlockFormat(centred);
 
-    QString folder = text(programFilesDir());
+    QString folder = fileNameText(programFilesDir());
     if (folder.isEmpty())
         folder = QStringLiteral("/");
     if (!DirectoryListBox1->setDirectory(folder)) {
         std::string root = driveRootOf(driveTable().letterOf(currentFolder()));
-        if (root.empty() || !DirectoryListBox1->setDirectory(text(root)))
+        if (root.empty() || !DirectoryListBox1->setDirectory(fileNameText(root)))
             DirectoryListBox1->setDirectory(QStringLiteral("/"));
     }
     DirectoryListBox1Change();
@@ -337,7 +325,7 @@ void TForm2::DirectoryListBox1Change() {
         Edit1->setText(folder + QStringLiteral("Korvanex"));
     else
         Edit1->setText(folder + QStringLiteral("/Korvanex"));
-    DriveComboBox1->showDrive(driveTable().letterOf(bytes(folder)));
+    DriveComboBox1->showDrive(driveTable().letterOf(fileNameBytes(folder)));
 }
 
 QString TForm2::summaryFolderText(const QString& folder) {
@@ -369,7 +357,8 @@ void TForm2::showSummaryFolder(const QString& text) {
     // is drawn narrower, down to half its width, and only what is still too wide
     // widens the label within its group box. The text always shows whole, from its start.
     const int room = kSummaryLabelWidth;
-    const QFont font = fontFitting(pixelFont(11, /*bold=*/true), text, room, /*minimumStretch=*/50);
+    const QFont font =
+        fontFitting(windowFont(11, /*bold=*/true), text, room, /*minimumStretch=*/50);
     Label15->setFont(font);
     Label15->setText(text);
     const int needed = QFontMetrics(font).horizontalAdvance(text) + 1;
@@ -388,12 +377,12 @@ std::string TForm2::groupCommandLine(const std::string& targetFolder) {
 }
 
 bool TForm2::CreateDir(const QString& folderText) {
-    return createFolderChain(bytes(folderText), driveRootOf(DriveComboBox1->drive()));
+    return createFolderChain(fileNameBytes(folderText), driveRootOf(DriveComboBox1->drive()));
 }
 
 bool TForm2::LZDekomp(const QString& sourceFolder, const QString& targetFolder) {
     BarDisplay display(ProgressBar1);
-    return installFiles(display, bytes(sourceFolder), bytes(targetFolder));
+    return installFiles(display, fileNameBytes(sourceFolder), fileNameBytes(targetFolder));
 }
 
 void TForm2::Button3Click() {
@@ -405,8 +394,8 @@ void TForm2::Button3Click() {
         installationStep();
     } else if (!Panel5->isHidden()) {
         // Resolved once, so that creating, showing and installing all use the same folder.
-        Edit1->setText(
-            text(resolveFolderText(bytes(Edit1->text()), driveRootOf(DriveComboBox1->drive()))));
+        Edit1->setText(fileNameText(
+            resolveFolderText(fileNameBytes(Edit1->text()), driveRootOf(DriveComboBox1->drive()))));
         if (CreateDir(Edit1->text())) {
             showSummaryFolder(summaryFolderText(Edit1->text()));
             CheckBox4->setChecked(CheckBox2->isChecked());
@@ -432,7 +421,7 @@ void TForm2::installationStep() {
     showPage(Panel7);
     repaint();
 
-    QString source = text(programFolder());
+    QString source = fileNameText(programFolder());
     if (!source.endsWith('/'))
         source += '/';
     QString target = Edit1->text();
@@ -448,7 +437,7 @@ void TForm2::installationStep() {
     }
     if (CheckBox4->isChecked() &&
         !CreateProgramGroup(DdeClientConv1, "Korvanex", "Korvanex " KORVANEX_VERSION,
-                            groupCommandLine(bytes(target))))
+                            groupCommandLine(fileNameBytes(target))))
         errorBox(QStringLiteral("Die Programmverknüpfung konnte nicht erstellt werden"));
     ProgressBar2->setMaximum(1);
     ProgressBar2->setValue(1);

@@ -61,4 +61,12 @@ bool isTerminal(int fd) {
     return ::isatty(fd) == 1;
 }
 
+std::string withDefaultExtension(std::string path, const std::string& extension) {
+    const std::size_t slash = path.rfind('/');
+    const std::size_t dot = path.rfind('.');
+    if (dot == std::string::npos || (slash != std::string::npos && dot < slash))
+        path += extension;
+    return path;
+}
+
 }  // namespace korvanex

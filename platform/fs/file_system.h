@@ -40,4 +40,8 @@ std::string homeFolder();
 // Where programs are installed by default: /opt for root, else the user's home folder.
 std::string programFilesFolder();
 
+// `path` with `extension` (".csv") appended when its last component holds no ".": the name
+// chosen in a save dialog, completed as the dialog's file type suggests.
+std::string withDefaultExtension(std::string path, const std::string& extension);
+
 }  // namespace korvanex

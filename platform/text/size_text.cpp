@@ -11,6 +11,10 @@ std::string germanNumber(std::uint64_t value) {
     return digits;
 }
 
+std::string foundFilesText(std::uint64_t count) {
+    return std::to_string(count) + " Datei(en) gefunden";
+}
+
 std::string shortSize(std::uint64_t bytes) {
     if (bytes < 1000)
         return std::to_string(bytes) + " Bytes";

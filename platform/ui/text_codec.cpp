@@ -1,5 +1,7 @@
 #include "platform/ui/text_codec.h"
 
+#include <QFile>
+
 #include "platform/text/display_text.h"
 
 namespace korvanex {
@@ -11,6 +13,14 @@ QString displayText(const std::string& bytes) {
 
 std::string userBytes(const QString& text) {
     return text.toUtf8().toStdString();
+}
+
+std::string fileNameBytes(const QString& name) {
+    return QFile::encodeName(name).toStdString();
+}
+
+QString fileNameText(const std::string& bytes) {
+    return QFile::decodeName(QByteArray::fromStdString(bytes));
 }
 
 }  // namespace korvanex

@@ -11,4 +11,8 @@ QString displayText(const std::string& bytes);
 // Text typed by the user as UTF-8 bytes.
 std::string userBytes(const QString& text);
 
+// A file name as the file system takes it (its bytes in the local encoding), and back.
+std::string fileNameBytes(const QString& name);
+QString fileNameText(const std::string& bytes);
+
 }  // namespace korvanex

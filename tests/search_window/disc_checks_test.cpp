@@ -178,8 +178,8 @@ TEST(CheckProgressDialogTest, AFailureOfTheWorkArrivesOnTheCallersThread) {
 }
 
 TEST(GermanNumbers, GroupDigitsAndNameBytes) {
-    EXPECT_EQ(germanNumber(0), QStringLiteral("0"));
-    EXPECT_EQ(germanNumber(1234567), QStringLiteral("1.234.567"));
+    EXPECT_EQ(germanNumberText(0), QStringLiteral("0"));
+    EXPECT_EQ(germanNumberText(1234567), QStringLiteral("1.234.567"));
     EXPECT_EQ(germanBytes(512), QStringLiteral("512 Bytes"));
     EXPECT_EQ(germanBytes(1536), QStringLiteral("1,5 KB"));
     EXPECT_EQ(germanBytes(5ull * 1024 * 1024 * 1024), QStringLiteral("5,0 GB"));
