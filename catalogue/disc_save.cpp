@@ -1,7 +1,5 @@
 #include "catalogue/disc_save.h"
 
-#include <cerrno>
-
 #include "catalogue/catalogue_name.h"
 #include "catalogue/new_catalogue.h"
 #include "catalogue/scan_details.h"
@@ -22,24 +20,22 @@ std::optional<SavedDisc> saveReadDisc(const ArchiveRegister& archive, const std:
     for (;;) {
         // A name in use in any letter case is refused: the register's upper-cased path could
         // name either of the two files.
-        NameRefusal why;
+        std::optional<Failure> why;
         if (descriptionReadsEmpty(disc.description)) {
-            why.reason = NameRefusal::Reason::EmptyDescription;
+            why.emplace(FailureKind::EmptyDescription);
         } else if (nameFromDescription && !descriptionNamesAFile(disc.description)) {
-            why.reason = NameRefusal::Reason::NotAFileName;
+            why.emplace(FailureKind::NotAFileName, fileName, 0, disc.description);
         } else if (!registerHoldsPath(toUpperAscii(fileName))) {
-            why.reason = NameRefusal::Reason::RegisterCannotHold;
+            why.emplace(FailureKind::PathNotStorable, toUpperAscii(fileName));
         } else {
             try {
                 catalogue.create(fileName);
                 break;
             } catch (const CatalogueError& e) {
-                why.reason = e.errorNumber() == EEXIST ? NameRefusal::Reason::Exists
-                                                       : NameRefusal::Reason::CannotCreate;
-                why.errorNumber = e.errorNumber();
+                why = e;
             }
         }
-        const OtherName other = askOtherName(fileName, why);
+        const OtherName other = askOtherName(fileName, *why);
         if (other.answer == OtherName::Answer::GiveUp)
             return std::nullopt;
         if (other.answer == OtherName::Answer::Use) {

@@ -21,22 +21,12 @@ struct OtherName {
     std::string path;  // native path, for Use
 };
 
-// Why a name could not be made.
-struct NameRefusal {
-    enum class Reason {
-        EmptyDescription,    // the description is empty, or blanks only
-        NotAFileName,        // the description holds "/" (or a NUL byte)
-        Exists,              // a file of that name exists, in some letter case
-        RegisterCannotHold,  // the register could not hold the path
-        CannotCreate,        // the file system refused it: errorNumber says why
-    };
-    Reason reason = Reason::CannotCreate;
-    int errorNumber = 0;
-};
-
-// Asked with the native path that could not be made and the reason.
+// Asked with the native path that could not be made and why: EmptyDescription (empty, or
+// blanks only), NotAFileName (the description holds "/" or a NUL byte; value: it),
+// PathNotStorable (the register could not hold the path), or CatalogueNotCreated with the
+// errno (EEXIST: a file of that name exists, in some letter case).
 using OtherNameQuestion =
-    std::function<OtherName(const std::string& refusedPath, const NameRefusal& why)>;
+    std::function<OtherName(const std::string& refusedPath, const Failure& why)>;
 
 // A read disc as it is saved: its lines and details, the description typed for it, the
 // identity the register records and the identifiers its details file keeps.

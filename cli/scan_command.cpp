@@ -234,9 +234,9 @@ int scanAndRegister(const ScanOptions& options, const std::string& root) {
     std::string file;
     if (!options.again) {
         if (descriptionReadsEmpty(description))
-            throw CommandError("Die Beschreibung darf nicht leer sein");
+            throw CommandError(failureText(Failure(FailureKind::EmptyDescription)));
         if (!descriptionNamesAFile(description))
-            throw CommandError("Die Beschreibung " + description + " kann kein Dateiname sein");
+            throw CommandError(failureText(Failure(FailureKind::NotAFileName, {}, 0, description)));
         file = catalogueFileName(registerFolder(options.settings), description);
         if (pathExists(file))
             throw CommandError("Die Datei " + file + " existiert bereits");
@@ -261,7 +261,7 @@ int scanAndRegister(const ScanOptions& options, const std::string& root) {
         } else {
             // The names were checked before the walk; one taken meanwhile is refused, not
             // asked about.
-            auto refuse = [](const std::string& refused, const NameRefusal&) -> OtherName {
+            auto refuse = [](const std::string& refused, const Failure&) -> OtherName {
                 throw CommandError(pathExists(refused)
                                        ? "Die Datei " + refused + " existiert bereits"
                                        : "Kann " + refused + " nicht anlegen");

@@ -104,24 +104,24 @@ QLabel* label(QWidget* parent, const char* name, const QString& text, bool bold)
 }
 
 // Why the catalogue file could not be made, as the question's first line says it.
-QString refusalText(const NameRefusal& why) {
-    switch (why.reason) {
-        case NameRefusal::Reason::EmptyDescription:
+QString refusalText(const Failure& why) {
+    switch (why.kind()) {
+        case FailureKind::EmptyDescription:
             return QStringLiteral("Die Beschreibung ist leer.");
-        case NameRefusal::Reason::NotAFileName:
+        case FailureKind::NotAFileName:
             return QStringLiteral(
                 "Die Beschreibung enthält einen Schrägstrich (/), der keinen "
                 "Dateinamen ergibt.");
-        case NameRefusal::Reason::Exists:
-            return QStringLiteral("Eine Datei dieses Namens gibt es schon.");
-        case NameRefusal::Reason::RegisterCannotHold:
+        case FailureKind::PathNotStorable:
             return QStringLiteral("Das CD-Archiv kann diesen Dateinamen nicht aufnehmen.");
-        case NameRefusal::Reason::CannotCreate:
+        default:
             break;
     }
-    if (why.errorNumber == EACCES || why.errorNumber == EPERM || why.errorNumber == EROFS)
+    if (why.errorNumber() == EEXIST)
+        return QStringLiteral("Eine Datei dieses Namens gibt es schon.");
+    if (why.errorNumber() == EACCES || why.errorNumber() == EPERM || why.errorNumber() == EROFS)
         return QStringLiteral("Keine Berechtigung, in diesem Ordner zu schreiben.");
-    return displayText(systemErrorText(why.errorNumber)) + QLatin1Char('.');
+    return displayText(systemErrorText(why.errorNumber())) + QLatin1Char('.');
 }
 
 }  // namespace
@@ -791,7 +791,7 @@ void TArchiveCD::saveCatalogue() {
         return;
     }
     // The one question of the save: the file could not be made; under another name?
-    auto askOtherName = [this](const std::string& refused, const NameRefusal& why) {
+    auto askOtherName = [this](const std::string& refused, const Failure& why) {
         const BoxButton answer = dialogs().messageBox(
             this, QStringLiteral("Fehler"),
             refusalText(why) + QLatin1Char('\n') + QStringLiteral("Die Datei ") +

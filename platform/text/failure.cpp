@@ -20,6 +20,8 @@ const char* kindName(FailureKind kind) {
             return "not an integer";
         case FailureKind::EmptyDescription:
             return "empty description";
+        case FailureKind::NotAFileName:
+            return "not a file name";
         case FailureKind::PathNotStorable:
             return "path not storable";
         case FailureKind::EntryNotRemoved:

@@ -15,6 +15,7 @@ enum class FailureKind {
     RegisterNotWritten,      // errorNumber: why
     NotAnInteger,            // value: the key's rest that is no integer
     EmptyDescription,        // the description reads back empty
+    NotAFileName,            // value: the description that cannot name a catalogue file
     PathNotStorable,         // path: the catalogue path the register cannot hold
     EntryNotRemoved,         // value: the entry-number text; the entry would stay listed
     EntryNotRenamed,         // value: the entry-number text; the new description would not show

@@ -21,6 +21,8 @@ std::string failureText(const Failure& failure) {
             return "'" + value + "' ist kein gültiger Integerwert";
         case FailureKind::EmptyDescription:
             return "Die Beschreibung darf nicht leer sein";
+        case FailureKind::NotAFileName:
+            return "Die Beschreibung " + value + " kann kein Dateiname sein";
         case FailureKind::PathNotStorable:
             return "Der Pfad \"" + path +
                    "\" lässt sich nicht unverändert im Register speichern (Leerzeichen am "

@@ -6,7 +6,9 @@
 
 #include <gtest/gtest.h>
 
+#include <cerrno>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "catalogue/catalogue_name.h"
@@ -21,12 +23,12 @@ namespace {
 struct ScriptedQuestion {
     std::vector<OtherName> answers;
     std::vector<std::string> asked;
-    std::vector<NameRefusal::Reason> reasons;
+    std::vector<std::pair<FailureKind, int>> reasons;  // kind and errno of each refusal
 
     OtherNameQuestion question() {
-        return [this](const std::string& refused, const NameRefusal& why) {
+        return [this](const std::string& refused, const Failure& why) {
             asked.push_back(refused);
-            reasons.push_back(why.reason);
+            reasons.emplace_back(why.kind(), why.errorNumber());
             if (asked.size() > answers.size())
                 return OtherName{};  // more questions than the test expected: give up
             return answers[asked.size() - 1];
@@ -93,16 +95,18 @@ TEST_F(DiscSaveTest, RefusedNamesAreAskedAboutAndGivingUpSavesNothing) {
         const char* name;
         std::string description;
         const char* existing;  // a file already in the data folder, or nullptr
-        NameRefusal::Reason reason;
+        std::pair<FailureKind, int> reason;
     };
-    using Reason = NameRefusal::Reason;
+    const std::pair<FailureKind, int> exists{FailureKind::CatalogueNotCreated, EEXIST};
+    const std::pair<FailureKind, int> empty{FailureKind::EmptyDescription, 0};
+    const std::pair<FailureKind, int> notAName{FailureKind::NotAFileName, 0};
     const Row rows[] = {
-        {"exists", "Urlaub", "Urlaub.qmv", Reason::Exists},
-        {"exists in another letter case", "Urlaub", "URLAUB.QMV", Reason::Exists},
-        {"empty description", "", nullptr, Reason::EmptyDescription},
-        {"blanks only", "   ", nullptr, Reason::EmptyDescription},
-        {"leads into a folder", "sub/Urlaub", nullptr, Reason::NotAFileName},
-        {"NUL byte", std::string("Ur\0laub", 7), nullptr, Reason::NotAFileName},
+        {"exists", "Urlaub", "Urlaub.qmv", exists},
+        {"exists in another letter case", "Urlaub", "URLAUB.QMV", exists},
+        {"empty description", "", nullptr, empty},
+        {"blanks only", "   ", nullptr, empty},
+        {"leads into a folder", "sub/Urlaub", nullptr, notAName},
+        {"NUL byte", std::string("Ur\0laub", 7), nullptr, notAName},
     };
     for (const Row& row : rows) {
         SCOPED_TRACE(row.name);

@@ -26,6 +26,8 @@ TEST(FailureTextTest, EveryKindHasItsMessage) {
         {Failure(FailureKind::NotAnInteger, "/d/CDArchiv.ini", 0, "X"),
          "'X' ist kein gültiger Integerwert"},
         {Failure(FailureKind::EmptyDescription), "Die Beschreibung darf nicht leer sein"},
+        {Failure(FailureKind::NotAFileName, "/d/a/b.qmv", 0, "a/b"),
+         "Die Beschreibung a/b kann kein Dateiname sein"},
         {Failure(FailureKind::PathNotStorable, " /d/a.qmv"),
          "Der Pfad \" /d/a.qmv\" lässt sich nicht unverändert im Register speichern "
          "(Leerzeichen am Anfang oder Ende oder ein Zeilenumbruch)"},
