@@ -2,7 +2,6 @@
 
 #include <archive.h>
 #include <archive_entry.h>
-#include <locale.h>
 
 #include <algorithm>
 #include <array>
@@ -20,6 +19,7 @@
 #include "platform/fs/read_file.h"
 #include "platform/text/ascii_case.h"
 #include "platform/text/size_text.h"
+#include "platform/text/utf8_locale.h"
 
 namespace korvanex {
 
@@ -153,31 +153,6 @@ private:
     bool m_stopped = false;
     bool m_refused = false;
     std::array<unsigned char, kBlockSize> m_buf{};
-};
-
-// Names stored as UTF-16 (7z, RAR, CAB) or flagged as UTF-8 are converted by libarchive to the
-// charset of the locale in force; in the plain C locale those with umlauts would be lost. A
-// UTF-8 locale for this thread during the walk makes them UTF-8 whatever the program's
-// locale, while unflagged names are passed through as bytes either way.
-class Utf8LocaleScope {
-public:
-    Utf8LocaleScope() {
-        m_utf8 = ::newlocale(LC_CTYPE_MASK, "C.UTF-8", static_cast<locale_t>(nullptr));
-        if (m_utf8)
-            m_previous = ::uselocale(m_utf8);
-    }
-    ~Utf8LocaleScope() {
-        if (m_utf8) {
-            ::uselocale(m_previous);
-            ::freelocale(m_utf8);
-        }
-    }
-    Utf8LocaleScope(const Utf8LocaleScope&) = delete;
-    Utf8LocaleScope& operator=(const Utf8LocaleScope&) = delete;
-
-private:
-    locale_t m_utf8 = static_cast<locale_t>(nullptr);
-    locale_t m_previous = static_cast<locale_t>(nullptr);
 };
 
 // Reads a RAR 5 variable-length number: 7 bits per byte, low bits first.
@@ -388,11 +363,6 @@ std::string memberName(archive* a, archive_entry* entry) {
 }
 
 }  // namespace
-
-void pinLocalTimeZone() {
-    if (!std::getenv("TZ"))
-        ::setenv("TZ", ":/etc/localtime", /*overwrite=*/0);
-}
 
 bool isOtherArchiveName(std::string_view name) {
     const auto dot = name.rfind('.');

@@ -66,10 +66,4 @@ ZipWalkResult listArchiveMembers(const std::string& displayPath, const std::stri
                                  const ArchiveLimits& limits = {},
                                  std::int64_t* bytesDecoded = nullptr);
 
-// libarchive turns the DOS times of ZIP, LZH, CAB and RAR headers into calendar times with
-// mktime, and with TZ unset the C library looks at /etc/localtime again on every call, which
-// took half the time of listing such archives. Sets TZ to that same file when TZ is unset, so
-// the zone stays what it was. Call at program start, before any other thread runs.
-void pinLocalTimeZone();
-
 }  // namespace korvanex

@@ -1,11 +1,9 @@
 #include "catalogue/result_list.h"
 
-#include <malloc.h>
-#include <sys/mman.h>
-
 #include <cstdint>
 #include <cstring>
-#include <new>
+
+#include "platform/process/page_blocks.h"
 
 namespace korvanex {
 
@@ -14,36 +12,18 @@ namespace {
 constexpr unsigned kLengthBits = 21;
 constexpr std::uint64_t kLengthMask = (std::uint64_t{1} << kLengthBits) - 1;
 
-constexpr std::size_t kHugePage = std::size_t{2} << 20;
-
-// Anonymous mappings rather than the heap: unmapping returns the pages at once, whatever else
-// the heap holds around them. Blocks are aligned to and asked to be backed by 2 MiB pages, so
-// that filling them takes few page faults and unmapping millions of rows frees a few hundred
-// pages rather than a hundred thousand. `bytes` is a multiple of kHugePage.
-void* mapBlock(std::size_t bytes) {
-    void* p = ::mmap(nullptr, bytes + kHugePage, PROT_READ | PROT_WRITE,
-                     MAP_PRIVATE | MAP_ANONYMOUS, -1, 0);
-    if (p == MAP_FAILED)
-        throw std::bad_alloc();
-    char* const start = static_cast<char*>(p);
-    const auto misalignment = reinterpret_cast<std::uintptr_t>(start) % kHugePage;
-    char* const block = misalignment == 0 ? start : start + (kHugePage - misalignment);
-    if (block > start)
-        ::munmap(start, static_cast<std::size_t>(block - start));
-    char* const end = start + bytes + kHugePage;
-    if (end > block + bytes)
-        ::munmap(block + bytes, static_cast<std::size_t>(end - (block + bytes)));
-    // Only a hint: without huge pages the block works the same.
-    ::madvise(block, bytes, MADV_HUGEPAGE);
-    return block;
-}
-
 }  // namespace
+
+// Rows and bytes live in page blocks rather than on the heap: freeing a block returns its
+// pages at once, whatever else the heap holds around them, and a block of 2 MiB pages takes
+// few page faults to fill and few releases to free, so millions of rows go in a few hundred
+// steps rather than a hundred thousand.
 
 // Byte strings packed into blocks of kBlockSize; a string never straddles two blocks.
 struct ResultList::Bytes {
     static constexpr std::size_t kBlockSize = 4 << 20;
     static_assert(kMaxName <= kBlockSize);
+    static_assert(kBlockSize % kPageBlockAlignment == 0);
 
     std::vector<char*> blocks;
     std::size_t used = kBlockSize;  // in the last block; full while there is none
@@ -52,7 +32,7 @@ struct ResultList::Bytes {
 
     void release() {
         for (char* block : blocks)
-            ::munmap(block, kBlockSize);
+            freePageBlock(block, kBlockSize);
         blocks.clear();
         blocks.shrink_to_fit();
         used = kBlockSize;
@@ -62,7 +42,7 @@ struct ResultList::Bytes {
     std::uint64_t add(std::string_view text) {
         if (kBlockSize - used < text.size()) {
             blocks.reserve(blocks.size() + 1);
-            blocks.push_back(static_cast<char*>(mapBlock(kBlockSize)));
+            blocks.push_back(static_cast<char*>(allocatePageBlock(kBlockSize)));
             used = 0;
         }
         const std::uint64_t offset = (blocks.size() - 1) * kBlockSize + used;
@@ -81,7 +61,9 @@ struct ResultList::Bytes {
     std::size_t reserved() const { return blocks.size() * kBlockSize; }
 };
 
-ResultList::ResultList() : m_names(new Bytes), m_folderBytes(new Bytes) {}
+ResultList::ResultList() : m_names(new Bytes), m_folderBytes(new Bytes) {
+    static_assert(kRowsPerBlock * sizeof(Row) % kPageBlockAlignment == 0);
+}
 
 ResultList::~ResultList() {
     clear();
@@ -94,7 +76,7 @@ void ResultList::append(std::uint32_t catalogue, std::string_view name, std::str
     const std::size_t block = m_size >> kRowBlockShift;
     if (block == m_rowBlocks.size()) {
         m_rowBlocks.reserve(block + 1);
-        m_rowBlocks.push_back(static_cast<Row*>(mapBlock(kRowsPerBlock * sizeof(Row))));
+        m_rowBlocks.push_back(static_cast<Row*>(allocatePageBlock(kRowsPerBlock * sizeof(Row))));
     }
     const std::uint32_t folderIndex = internFolder(folder);
     m_rowBlocks[block][m_size & (kRowsPerBlock - 1)] = Row{
@@ -134,7 +116,7 @@ std::string_view ResultList::folderText(std::uint32_t index) const {
 
 void ResultList::clear() {
     for (Row* block : m_rowBlocks)
-        ::munmap(block, kRowsPerBlock * sizeof(Row));
+        freePageBlock(block, kRowsPerBlock * sizeof(Row));
     std::vector<Row*>().swap(m_rowBlocks);
     m_size = 0;
     m_names->release();
@@ -147,7 +129,7 @@ void ResultList::clear() {
 }
 
 void ResultList::returnFreedMemory() {
-    ::malloc_trim(0);
+    returnFreedHeapMemory();
 }
 
 std::size_t ResultList::reservedBytes() const {

@@ -12,6 +12,7 @@
 #include "platform/fs/case_path.h"
 #include "platform/fs/file_system.h"
 #include "platform/fs/posix_folder_enumerator.h"
+#include "platform/process/end_signals.h"
 #include "platform/text/failure_text.h"
 #include "platform/text/size_text.h"
 #include "register/archive_register.h"
@@ -106,7 +107,7 @@ int runVerify(const VerifyOptions& options) {
     int tick = 0;
     while (!progress.stop) {
         std::this_thread::sleep_for(std::chrono::milliseconds(50));
-        if (interruptRequested())
+        if (endRequested())
             progress.stop = true;
         if (terminal && ++tick % 20 == 0)
             shown.show();

@@ -1,6 +1,5 @@
 #pragma once
 
-#include <atomic>
 #include <optional>
 #include <stdexcept>
 #include <string>
@@ -28,12 +27,6 @@ class CommandError : public std::runtime_error {
 public:
     using std::runtime_error::runtime_error;
 };
-
-// Lets Ctrl+C end a scan or search at its next check instead of killing the program.
-void installInterruptHandler();
-bool interruptRequested();
-// The flag behind interruptRequested(), for work that looks at it from other threads.
-const std::atomic<bool>& interruptFlag();
 
 // Prints one output row to standard output: the three fields, bytes unchanged, separated by
 // TAB and ended by LF.

@@ -1,8 +1,6 @@
 // korvanex-cli: catalogues folders, searches catalogues and keeps the archive register from a
 // terminal or a script. Bytes go in and out unconverted; messages are German, on stderr.
 
-#include <atomic>
-#include <csignal>
 #include <cstdio>
 #include <map>
 #include <new>
@@ -11,10 +9,11 @@
 #include <string>
 #include <vector>
 
-#include "catalogue/archive_lister.h"
 #include "catalogue/search_pattern.h"
 #include "cli/commands.h"
 #include "korvanex_version.h"
+#include "platform/process/end_signals.h"
+#include "platform/process/local_time_zone.h"
 #include "platform/text/ascii_case.h"
 #include "platform/text/failure_text.h"
 #include "register/settings_location.h"
@@ -79,14 +78,6 @@ constexpr const char* kUsage =
     "         an denen \"Ordner öffnen\" sie wiedererkennt.\n"
     "\n"
     "Ein Argument \"--\" beendet die Optionen.\n";
-
-// Lock-free, so the signal handler may set it; searching threads read it.
-std::atomic<bool> g_interrupted{false};
-static_assert(std::atomic<bool>::is_always_lock_free);
-
-extern "C" void onInterrupt(int) {
-    g_interrupted.store(true, std::memory_order_relaxed);
-}
 
 // The arguments after the command: options (any place before "--"), then the rest in order.
 struct ParsedArguments {
@@ -284,22 +275,6 @@ int run(int argc, char** argv) {
 
 }  // namespace
 
-void installInterruptHandler() {
-    struct sigaction action {};
-    action.sa_handler = onInterrupt;
-    sigemptyset(&action.sa_mask);
-    sigaction(SIGINT, &action, nullptr);
-    sigaction(SIGTERM, &action, nullptr);
-}
-
-bool interruptRequested() {
-    return g_interrupted.load(std::memory_order_relaxed);
-}
-
-const std::atomic<bool>& interruptFlag() {
-    return g_interrupted;
-}
-
 void printRow(const std::string& first, const std::string& second, const std::string& third) {
     std::fwrite(first.data(), 1, first.size(), stdout);
     std::fputc('\t', stdout);
@@ -314,7 +289,9 @@ void printRow(const std::string& first, const std::string& second, const std::st
 int main(int argc, char** argv) {
     using namespace korvanex;
     korvanex::pinLocalTimeZone();
-    installInterruptHandler();
+    // Ctrl+C or kill ends a scan or search at its next check instead of killing the program;
+    // a write or read that blocks returns at once, so that the check comes.
+    catchEndSignals({EndSignal::Interrupt, EndSignal::Terminate}, InterruptedCalls::Return);
     try {
         return run(argc, argv);
     } catch (const UsageError& e) {

@@ -1,6 +1,4 @@
-#include <climits>
 #include <cstdio>
-#include <cstdlib>
 
 #include "cli/commands.h"
 #include "platform/drives/drive_table.h"
@@ -32,9 +30,9 @@ void requireListed(const ArchiveRegister& reg, const std::string& numberText) {
 
 // The identity of the disc mounted at `mountPoint`, as the read-CD window records it.
 VolumeIdentity volumeAt(const std::string& mountPoint) {
-    char resolved[PATH_MAX];
-    const std::string wanted =
-        ::realpath(mountPoint.c_str(), resolved) != nullptr ? resolved : mountPoint;
+    std::string wanted = resolvedPath(mountPoint);
+    if (wanted.empty())
+        wanted = mountPoint;
     for (const Drive& drive : driveTable().drives()) {
         if (drive.root.empty() || drive.root != wanted)
             continue;

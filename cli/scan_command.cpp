@@ -1,6 +1,3 @@
-#include <sys/stat.h>
-#include <unistd.h>
-
 #include <cerrno>
 #include <chrono>
 #include <cstdio>
@@ -20,6 +17,7 @@
 #include "platform/fs/file_system.h"
 #include "platform/fs/mapped_file.h"
 #include "platform/fs/posix_folder_enumerator.h"
+#include "platform/process/end_signals.h"
 #include "platform/text/ascii_case.h"
 #include "platform/text/failure_text.h"
 #include "platform/text/size_text.h"
@@ -35,7 +33,7 @@ namespace {
 // up, the running count goes to standard error while that is a terminal, and Ctrl+C stops.
 class TerminalScanHost : public ScanHost {
 public:
-    explicit TerminalScanHost(ScanState& state) : m_state(state), m_tty(::isatty(2) == 1) {}
+    explicit TerminalScanHost(ScanState& state) : m_state(state), m_tty(isTerminal(/*fd=*/2)) {}
 
     TreeNode addTreeNode(TreeNode parent, const std::string&) override {
         m_parents.push_back(parent);
@@ -59,7 +57,7 @@ public:
     }
 
     void processPendingEvents() override {
-        if (interruptRequested())
+        if (endRequested())
             m_state.running = false;
     }
 
@@ -150,7 +148,7 @@ bool walk(const ScanOptions& options, const std::string& root, ScanState& state)
         throw CommandError(failureText(e));
     }
     host.finish();
-    return !interruptRequested();
+    return !endRequested();
 }
 
 // --details-only: the folder must give the catalogue as it is, byte for byte; then only its

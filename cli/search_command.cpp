@@ -7,6 +7,7 @@
 #include "catalogue/search_pattern.h"
 #include "cli/commands.h"
 #include "platform/fs/case_path.h"
+#include "platform/process/end_signals.h"
 #include "platform/text/failure_text.h"
 #include "register/archive_register.h"
 
@@ -146,12 +147,12 @@ int runSearch(const SearchOptions& options) {
     }
     PrintingSink sink(catalogues, options.csv ? &csv : nullptr, details ? &*details : nullptr);
     SearchControl control;
-    control.stop = &interruptFlag();
+    control.stop = &endRequestedFlag();
     control.threads = options.threads;
     searchCatalogueList(catalogues, request, sink, control);
     // An interrupt may have cut a blocked write short; it is the failure to report then.
     const bool printed = std::fflush(stdout) == 0 && !std::ferror(stdout);
-    if (interruptRequested()) {
+    if (endRequested()) {
         std::fputs("Abgebrochen\n", stderr);
         return kExitInterrupted;
     }

@@ -1,8 +1,8 @@
 // Korvanex: the search window as main window, the read-CD window and the About box created
 // hidden.
 
-#include "catalogue/archive_lister.h"
 #include "platform/drives/media_watcher.h"
+#include "platform/process/local_time_zone.h"
 #include "platform/ui/application.h"
 #include "platform/ui/file_manager.h"
 #include "platform/ui/sound.h"

@@ -1,9 +1,5 @@
 #include "setup/install_files.h"
 
-#include <fcntl.h>
-#include <sys/stat.h>
-#include <unistd.h>
-
 #include "platform/fs/case_path.h"
 #include "platform/install/folder_create.h"
 #include "platform/install/lz_expand.h"
@@ -12,39 +8,13 @@ namespace korvanex {
 
 namespace {
 
-// Gives execute permission to everyone who may read the file.
-bool makeExecutable(int fd) {
-    struct stat st {};
-    if (::fstat(fd, &st) != 0)
-        return false;
-    const mode_t mode = st.st_mode & 07777;
-    return ::fchmod(fd, mode | ((mode & 0444) >> 2)) == 0;
-}
-
 // One row; returns false when it failed. Moves the display on once the contents are written.
 bool installRow(const InstallRow& row, ProgressDisplay& progress, const std::string& sourcePath,
                 const std::string& targetPath) {
-    const int source = ::open(resolvePathCase(sourcePath).c_str(), O_RDONLY | O_CLOEXEC);
-    if (source < 0)
-        return false;
-    const int target = ::open(targetPath.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC,
-                              row.program ? 0777 : 0666);
-    if (target < 0) {
-        ::close(source);
-        return false;
-    }
-    bool ok = true;
-    if (LZCopy(source, target) < 0)
-        ok = false;
-    else
+    const ExpandedFile expanded = expandFile(resolvePathCase(sourcePath), targetPath, row.program);
+    if (expanded.contentsWritten)
         progress.setPosition(progress.position() + row.weight);
-    if (ok && row.program && !makeExecutable(target))
-        ok = false;
-    if (::close(target) != 0)
-        ok = false;
-    if (::close(source) != 0)
-        ok = false;
-    return ok;
+    return expanded.complete;
 }
 
 }  // namespace

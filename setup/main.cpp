@@ -5,27 +5,17 @@
 #include <QSocketNotifier>
 #include <QWindow>
 
-#include <sys/socket.h>
-#include <unistd.h>
-
-#include <csignal>
 #include <memory>
 
 #include "platform/install/key_state.h"
 #include "platform/install/progman_menu.h"
 #include "platform/install/x11_key_state.h"
+#include "platform/process/end_signals.h"
 #include "platform/ui/application.h"
 #include "setup/backdrop.h"
 #include "setup/wizard.h"
 
 namespace {
-
-int g_signalPipe[2] = {-1, -1};
-
-void onSignal(int) {
-    const char byte = 1;
-    [[maybe_unused]] const ssize_t n = ::write(g_signalPipe[1], &byte, 1);
-}
 
 // The lock lights of an X session; elsewhere there are none to drive.
 std::unique_ptr<korvanex::KeyStateTable> keyboard() {
@@ -58,19 +48,20 @@ int main(int argc, char** argv) {
     wizard->activateWindow();
 
     // Ended from outside, the installer still closes its windows, which gives the user the
-    // lock lights back.
-    if (::socketpair(AF_UNIX, SOCK_STREAM, 0, g_signalPipe) == 0) {
-        auto* notifier = new QSocketNotifier(g_signalPipe[0], QSocketNotifier::Read, &app);
+    // lock lights back. Each signal closes one window; a file copy it interrupts goes on.
+    using korvanex::EndSignal;
+    if (korvanex::catchEndSignals({EndSignal::Interrupt, EndSignal::Terminate, EndSignal::HangUp},
+                                  korvanex::InterruptedCalls::Restart)) {
+        auto* notifier =
+            new QSocketNotifier(korvanex::endRequestDescriptor(), QSocketNotifier::Read, &app);
         QObject::connect(notifier, &QSocketNotifier::activated, [&wizard, &backdrop] {
-            char byte;
-            [[maybe_unused]] const ssize_t n = ::read(g_signalPipe[0], &byte, 1);
+            if (!korvanex::takeEndRequest())
+                return;
             if (wizard)
                 wizard->close();
             else if (backdrop)
                 backdrop->close();
         });
-        for (const int sig : {SIGINT, SIGTERM, SIGHUP})
-            std::signal(sig, onSignal);
     }
 
     const int code = app.exec();

@@ -57,6 +57,15 @@ std::string programFilesFolder() {
     return ::geteuid() == 0 ? std::string("/opt") : homeFolder();
 }
 
+std::string resolvedPath(const std::string& path) {
+    std::string resolved;
+    if (char* real = ::realpath(path.c_str(), nullptr)) {
+        resolved = real;
+        std::free(real);
+    }
+    return resolved;
+}
+
 bool isTerminal(int fd) {
     return ::isatty(fd) == 1;
 }

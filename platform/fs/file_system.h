@@ -21,6 +21,10 @@ bool pathExists(const std::string& path);
 // the caller writes under exactly that name (a file in another case is a different file then).
 bool exactPathExists(const std::string& path);
 
+// `path` made absolute with every symbolic link, "." and ".." resolved, spelled exactly as given
+// (no letter case resolved); empty when a part of it does not exist.
+std::string resolvedPath(const std::string& path);
+
 // Removes the file (or link) at `path`. Returns false when that fails; errno tells why.
 bool removeFile(const std::string& path);
 

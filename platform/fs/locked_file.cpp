@@ -6,9 +6,9 @@
 #include <unistd.h>
 
 #include <cerrno>
-#include <cstdlib>
 
 #include "platform/fs/file_io.h"
+#include "platform/fs/file_system.h"
 
 namespace korvanex {
 
@@ -54,11 +54,8 @@ SmallFileRead readSmallFile(const std::string& path, std::string& out, std::size
 std::string fileBehindLink(const std::string& path) {
     struct stat st;
     if (::lstat(path.c_str(), &st) == 0 && S_ISLNK(st.st_mode)) {
-        if (char* real = ::realpath(path.c_str(), nullptr)) {
-            std::string resolved(real);
-            std::free(real);
+        if (std::string resolved = resolvedPath(path); !resolved.empty())
             return resolved;
-        }
     }
     return path;
 }

@@ -1,6 +1,8 @@
 #include "platform/install/lz_expand.h"
 
+#include <fcntl.h>
 #include <mspack.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <cerrno>
@@ -251,6 +253,43 @@ std::int32_t LZCopy(int sourceFd, int targetFd) {
         std::memcmp(head, kSzddSignature, sizeof head) == 0)
         return expandSzdd(sourceFd, targetFd);
     return copyUnchanged(sourceFd, targetFd);
+}
+
+namespace {
+
+// Gives execute permission to everyone who may read the file.
+bool makeExecutable(int fd) {
+    struct stat st {};
+    if (::fstat(fd, &st) != 0)
+        return false;
+    const mode_t mode = st.st_mode & 07777;
+    return ::fchmod(fd, mode | ((mode & 0444) >> 2)) == 0;
+}
+
+}  // namespace
+
+ExpandedFile expandFile(const std::string& sourcePath, const std::string& targetPath,
+                        bool program) {
+    ExpandedFile result;
+    const int source = ::open(sourcePath.c_str(), O_RDONLY | O_CLOEXEC);
+    if (source < 0)
+        return result;
+    const int target =
+        ::open(targetPath.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, program ? 0777 : 0666);
+    if (target < 0) {
+        ::close(source);
+        return result;
+    }
+    result.contentsWritten = LZCopy(source, target) >= 0;
+    bool ok = result.contentsWritten;
+    if (ok && program && !makeExecutable(target))
+        ok = false;
+    if (::close(target) != 0)
+        ok = false;
+    if (::close(source) != 0)
+        ok = false;
+    result.complete = ok;
+    return result;
 }
 
 }  // namespace korvanex

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <cstdint>
+#include <string>
 
 namespace korvanex {
 
@@ -20,5 +21,17 @@ inline constexpr std::int32_t kLzErrorBadData = -7;    // compressed data damage
 // codes above; expansion that yields fewer or more bytes than the header announces fails with
 // kLzErrorRead, since libmspack itself accepts a truncated body.
 std::int32_t LZCopy(int sourceFd, int targetFd);
+
+// What expandFile did: whether the target holds the expanded contents, and whether all of it
+// succeeded (a program's permissions and closing both files included).
+struct ExpandedFile {
+    bool contentsWritten = false;
+    bool complete = false;
+};
+
+// Expands the file at `sourcePath` into the file at `targetPath` as LZCopy does. The target is
+// created or emptied, with mode 0666 less the umask, or for a `program` 0777 less the umask and
+// then execute permission for everyone who may read it.
+ExpandedFile expandFile(const std::string& sourcePath, const std::string& targetPath, bool program);
 
 }  // namespace korvanex
