@@ -51,19 +51,8 @@ for ending in "${!count[@]}"; do
     done
 done
 
-now_ns() { date +%s%N; }
+. "$(dirname "$0")/../scripts/lib.sh"
 # Best wall time in nanoseconds of $runs runs of the command given.
-best_of() {
-    local best= start end t
-    for _ in $(seq "$runs"); do
-        start=$(now_ns)
-        "$@" >/dev/null
-        end=$(now_ns)
-        t=$((end - start))
-        if [ -z "$best" ] || [ "$t" -lt "$best" ]; then best=$t; fi
-    done
-    echo "$best"
-}
 
 scan() {
     rm -f "$work/out.qmv"

@@ -17,19 +17,9 @@ read -r -a trees <<<"${TREES:-/usr /usr/share /usr/lib /usr/include}"
 work=$(mktemp -d "${TMPDIR:-/tmp}/korvanex-checks-XXXXXX")
 trap 'rm -rf "$work"' EXIT
 
-now_ns() { date +%s%N; }
-# Best wall time in nanoseconds of $runs runs of the command given; its exit code is ignored.
-best_of() {
-    local best= start end t
-    for _ in $(seq "$runs"); do
-        start=$(now_ns)
-        "$@" >/dev/null 2>&1 || true
-        end=$(now_ns)
-        t=$((end - start))
-        if [ -z "$best" ] || [ "$t" -lt "$best" ]; then best=$t; fi
-    done
-    echo "$best"
-}
+. "$(dirname "$0")/../scripts/lib.sh"
+# The timed commands say what they find on standard error; best_of leaves that out.
+best_of_quiet=1
 
 # The regular files the scanner catalogues: no hidden folders, no links.
 files_of() { find "$1" -name '.*' -prune -o -type f -print0; }

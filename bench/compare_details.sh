@@ -17,18 +17,9 @@ sums=${SUMS:-/usr/lib}
 work=$(mktemp -d "${TMPDIR:-/tmp}/korvanex-details-XXXXXX")
 trap 'rm -rf "$work"' EXIT
 
-now_ns() { date +%s%N; }
-best_of() {
-    local best= start end t
-    for _ in $(seq "$runs"); do
-        start=$(now_ns)
-        "$@" >/dev/null 2>&1 || true
-        end=$(now_ns)
-        t=$((end - start))
-        if [ -z "$best" ] || [ "$t" -lt "$best" ]; then best=$t; fi
-    done
-    echo "$best"
-}
+. "$(dirname "$0")/../scripts/lib.sh"
+# The timed commands say what they find on standard error; best_of leaves that out.
+best_of_quiet=1
 ratio() { awk -v a="$2" -v b="$3" -v n="$1" 'BEGIN { printf "ratio %s: %.2f\n", n, a / b }'; }
 
 scan() { rm -f "$work/s.qmv" "$work/s.qmv.details"; "$bin/korvanex-cli" scan "$tree" "$work/s.qmv"; }

@@ -19,19 +19,8 @@ for group in $(seq 0 19); do
     done
 done
 
-now_ns() { date +%s%N; }
+. "$(dirname "$0")/../scripts/lib.sh"
 # Best wall time in nanoseconds of $runs runs of the command given.
-best_of() {
-    local best= start end t
-    for _ in $(seq "$runs"); do
-        start=$(now_ns)
-        "$@" >/dev/null
-        end=$(now_ns)
-        t=$((end - start))
-        if [ -z "$best" ] || [ "$t" -lt "$best" ]; then best=$t; fi
-    done
-    echo "$best"
-}
 
 scan() { KORVANEX_SCAN_DIR="$tree" "$bin/bench_scanner"; }
 peer() { find "$tree" -printf '%f\n'; }

@@ -16,6 +16,7 @@
 #   BENCH_DISPLAY=99  the X display to start Xvfb on
 #   KEEP=DIR          build the collection in DIR and keep it (reused when it is there)
 set -euo pipefail
+. "$(dirname "$0")/../scripts/lib.sh"
 bin=$(cd "${1:-build-bench/bin}" && pwd)
 count=${COUNT:-300}
 IFS='|' read -r -a patterns <<< "${PATTERNS:-*.h|einzelstueck.txt|*.h}"
@@ -116,12 +117,7 @@ for _ in $(seq 50); do xdpyinfo > /dev/null 2>&1 && break; sleep 0.1; done
 
 "$prog/korvanex" > /dev/null 2>&1 &
 pid=$!
-win=
-for _ in $(seq 200); do
-    win=$(xdotool search --onlyvisible --name '^Korvanex$' 2> /dev/null | head -1 || true)
-    [ -n "$win" ] && break
-    sleep 0.05
-done
+win=$(wait_for_window '^Korvanex$' 200 0.05)
 [ -n "$win" ] || { echo "compare_search_window: the window did not show"; exit 1; }
 start=$(wait_idle)
 echo "start-up with $count register entries: $(seconds "$start") s CPU, RSS $(( $(rss_kib) / 1024 )) MiB"

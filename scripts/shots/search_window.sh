@@ -3,6 +3,7 @@
 # shown and sorted.
 # Runs the real program from a temporary program folder with a small demo register.
 set -euo pipefail
+. "$(dirname "$0")/../lib.sh"
 [ -x "$BIN/korvanex" ] || { echo "no $BIN/korvanex, skipped"; exit 0; }
 
 work=$(mktemp -d)
@@ -65,12 +66,7 @@ INI
 
 "$prog/korvanex" >/dev/null 2>&1 &
 pid=$!
-win=
-for _ in $(seq 100); do
-    win=$(xdotool search --onlyvisible --name '^Korvanex$' 2>/dev/null | head -1 || true)
-    [ -n "$win" ] && break
-    sleep 0.1
-done
+win=$(wait_for_window '^Korvanex$')
 [ -n "$win" ] || { echo "korvanex did not show its window"; exit 1; }
 sleep 0.8
 eval "$(xdotool getwindowgeometry --shell "$win")"  # X, Y, WIDTH, HEIGHT

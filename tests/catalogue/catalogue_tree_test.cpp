@@ -10,6 +10,7 @@
 #include "catalogue/catalogue_tree.h"
 #include "catalogue/reader.h"
 #include "platform/text/failure_text.h"
+#include "support/catalogue_bytes.h"
 #include "support/search_recorder.h"
 #include "support/temp_dir.h"
 
@@ -17,13 +18,6 @@ namespace korvanex::testing {
 namespace {
 
 using Kind = CatalogueTree::Kind;
-
-std::string catalogue(const std::vector<std::pair<char, std::string>>& lines) {
-    std::string bytes;
-    for (const auto& [marker, text] : lines)
-        bytes += std::string(1, marker) + text + "\r\n";
-    return bytes;
-}
 
 // Every file, archive and member of the tree as the reader would list it.
 std::vector<std::pair<std::string, std::string>> leaves(const CatalogueTree& tree) {
@@ -49,21 +43,12 @@ CatalogueTree::Id child(const CatalogueTree& tree, CatalogueTree::Id parent,
 
 TEST(CatalogueTree, HoldsTheReadersViewAsFolders) {
     testing::TempDir dir;
-    const std::string path = dir.write("x.qmv", catalogue({{0x01, "vorweg.txt"},
-                                                           {0x02, "D:\\"},
-                                                           {0x01, "setup.exe"},
-                                                           {0x01, "readme.txt"},
-                                                           {0x02, "D:\\LEER\\UNTER\\"},
-                                                           {0x01, "x.dat"},
-                                                           {0x02, "D:\\DATEN\\"},
-                                                           {0x03, "paket.zip"},
-                                                           {0x04, "bilder/b.bmp"},
-                                                           {0x04, "a.txt"},
-                                                           {0x01, "liesmich.txt"},
-                                                           {0x03, "leer.zip"},
-                                                           {0x01, "Zulu.txt"},
-                                                           {0x02, "D:\\DATEN\\ALT\\"},
-                                                           {0x01, "alt.txt"}}));
+    const std::string path = dir.write(
+        "x.qmv", catalogueBytes({file("vorweg.txt"), folder("D:\\"), file("setup.exe"),
+                                 file("readme.txt"), folder("D:\\LEER\\UNTER\\"), file("x.dat"),
+                                 folder("D:\\DATEN\\"), zip("paket.zip"), member("bilder/b.bmp"),
+                                 member("a.txt"), file("liesmich.txt"), zip("leer.zip"),
+                                 file("Zulu.txt"), folder("D:\\DATEN\\ALT\\"), file("alt.txt")}));
     const CatalogueTree tree = CatalogueTree::read(path, path);
 
     testing::SearchRecorder reader;

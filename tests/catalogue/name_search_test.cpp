@@ -7,6 +7,7 @@
 
 #include "catalogue/name_index.h"
 #include "catalogue/search_key.h"
+#include "support/catalogue_bytes.h"
 #include "support/temp_dir.h"
 
 namespace korvanex::testing {
@@ -17,35 +18,20 @@ using testing::TempDir;
 using testing::writeFile;
 
 // Catalogue bytes from lines written as marker and text.
-std::string catalogue(const std::vector<std::pair<char, std::string>>& lines) {
-    std::string bytes;
-    for (const auto& [marker, text] : lines)
-        bytes += std::string(1, marker) + text + "\r\n";
-    return bytes;
-}
-
 // The disc of the format's worked example, and a second one with names in both encodings.
-const std::string kExample = catalogue({{2, "D:\\"},
-                                        {1, "setup.exe"},
-                                        {1, "readme.txt"},
-                                        {2, "D:\\LEER\\UNTER\\"},
-                                        {1, "x.dat"},
-                                        {2, "D:\\DATEN\\"},
-                                        {3, "paket.zip"},
-                                        {4, "bilder/b.bmp"},
-                                        {4, "a.txt"},
-                                        {1, "liesmich.txt"}});
-const std::string kUmlauts = catalogue({{1, "readme"},  // before any folder line
-                                        {2, "E:\\TEXTE\\"},
-                                        {1, "\xc4nderung.txt"},      // Windows-1252 Ä
-                                        {1, "\xc3\xa4nderung.doc"},  // UTF-8 ä
-                                        {1,
-                                         "Gr\xc3\x96\xc3\x9f"
-                                         "e.txt"},
-                                        {3, "alt.zip"},
-                                        {4, "readme.txt"},
-                                        {2, "E:\\LEER\\"},
-                                        {4, "waise.txt"}});  // a member with no ZIP line
+const std::string kExample = catalogueBytes(
+    {folder("D:\\"), file("setup.exe"), file("readme.txt"), folder("D:\\LEER\\UNTER\\"),
+     file("x.dat"), folder("D:\\DATEN\\"), zip("paket.zip"), member("bilder/b.bmp"),
+     member("a.txt"), file("liesmich.txt")});
+const std::string kUmlauts =
+    catalogueBytes({file("readme"),  // before any folder line
+                    folder("E:\\TEXTE\\"),
+                    file("\xc4nderung.txt"),      // Windows-1252 Ä
+                    file("\xc3\xa4nderung.doc"),  // UTF-8 ä
+                    file("Gr\xc3\x96\xc3\x9f"
+                         "e.txt"),
+                    zip("alt.zip"), member("readme.txt"), folder("E:\\LEER\\"),
+                    member("waise.txt")});  // a member with no ZIP line
 
 TEST(SearchKey, FoldsCaseInBothEncodingsAndKeepsTheBytes) {
     struct Case {
@@ -167,11 +153,11 @@ TEST_F(NameSearchTest, IndexAndDirectReadingGiveTheSameHitsBestFirst) {
 }
 
 TEST_F(NameSearchTest, LimitKeepsTheBestHits) {
-    std::vector<std::pair<char, std::string>> lines{{2, "D:\\"}};
+    std::vector<std::string> lines{folder("D:\\")};
     for (int i = 0; i < 50; ++i)
-        lines.push_back({1, "bild" + std::to_string(100 + i) + ".jpg"});
-    lines.push_back({1, "bild"});
-    paths = {dir.write("many.qmv", catalogue(lines))};
+        lines.push_back(file("bild" + std::to_string(100 + i) + ".jpg"));
+    lines.push_back(file("bild"));
+    paths = {dir.write("many.qmv", catalogueBytes(lines))};
     buildIndex();
     for (const NameIndex* with :
          {static_cast<const NameIndex*>(&*index), static_cast<const NameIndex*>(nullptr)}) {
@@ -189,7 +175,7 @@ TEST_F(NameSearchTest, LimitKeepsTheBestHits) {
 TEST_F(NameSearchTest, ChangedMissingAndUnlistedCataloguesAreNeverAnsweredFromTheIndex) {
     buildIndex();
     // The first catalogue is rewritten: the index's offsets no longer fit it.
-    writeFile(paths[0], catalogue({{2, "D:\\NEU\\"}, {1, "neu-readme.txt"}}));
+    writeFile(paths[0], catalogueBytes({folder("D:\\NEU\\"), file("neu-readme.txt")}));
     NameSearchOutcome outcome;
     EXPECT_EQ(search({"readme"}, &*index, &outcome),
               (std::vector<std::string>{"1:readme|", "1:readme.txt|E:\\TEXTE\\alt.zip",
@@ -265,7 +251,7 @@ TEST_F(NameSearchTest, HitIdentitiesRoundTripAndGoStaleWithTheirCatalogue) {
     HitLocation wrong = back->location;
     wrong.line += 1;  // no line begins there
     EXPECT_FALSE(resolveHit(paths[0], wrong, back->stamp));
-    writeFile(paths[0], kExample + catalogue({{1, "neu.txt"}}));
+    writeFile(paths[0], kExample + catalogueBytes({file("neu.txt")}));
     EXPECT_FALSE(resolveHit(paths[0], back->location, back->stamp));
 }
 

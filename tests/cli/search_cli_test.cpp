@@ -7,18 +7,11 @@
 #include <csignal>
 #include <thread>
 
+#include "platform/text/ascii_case.h"
 #include "support/cli_runner.h"
 
 namespace korvanex::testing {
 namespace {
-
-std::string upperAscii(std::string text) {
-    for (char& c : text) {
-        if (c >= 'a' && c <= 'z')
-            c = static_cast<char>(c - 'a' + 'A');
-    }
-    return text;
-}
 
 class SearchCliTest : public ::testing::Test {
 protected:
@@ -139,12 +132,12 @@ TEST_F(SearchCliTest, WithoutCataloguesSearchesListedRegisterEntries) {
     writeFile(dir / "geloescht.qmv", catalogueBytes({folder("D:\\"), file("weg.txt")}));
     writeFile(dir / "vierte.qmv",
               catalogueBytes({folder("E:\\X\\"), file("vier.txt"), file("nicht.doc")}));
-    const std::string missing = upperAscii(dir / "fehlt.qmv");
+    const std::string missing = toUpperAscii(dir / "fehlt.qmv");
     const std::string settings = dir / "CDArchiv.ini";
     writeFile(settings,
               "[CDNames]\r\nCDName4=Vierte\r\nCDName2=\r\nCDName1=Erste\r\nCDName3=Dritte\r\n"
               "[CDArchives]\r\nCDArchive1=" +
-                  upperAscii(dir / "erste.qmv") + "\r\nCDArchive2=" + (dir / "geloescht.qmv") +
+                  toUpperAscii(dir / "erste.qmv") + "\r\nCDArchive2=" + (dir / "geloescht.qmv") +
                   "\r\nCDArchive3=" + missing + "\r\nCDArchive4=" + (dir / "vierte.qmv") + "\r\n");
     RunResult result = run({"search", "--settings", settings, "*.txt"});
     EXPECT_EQ(result.out, "vier.txt\tVierte\tE:\\X\\\neins.txt\tErste\tD:\\\n");

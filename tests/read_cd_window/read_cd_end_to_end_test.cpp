@@ -21,8 +21,6 @@
 #include "platform/drives/system_drive_table.h"
 #include "platform/fs/program_folder.h"
 #include "platform/ui/application.h"
-#include "platform/ui/sound.h"
-#include "platform/ui/text_editor.h"
 #include "read_cd_fixture.h"
 #include "read_cd_window/bit_btn.h"
 #include "read_cd_window/drive_combo_box.h"
@@ -33,6 +31,7 @@
 #include "support/drives_below.h"
 #include "support/fuse_mount.h"
 #include "support/scripted_dialogs.h"
+#include "support/silent_desktop.h"
 #include "support/temp_dir.h"
 
 namespace korvanex::testing {
@@ -69,21 +68,6 @@ void pick(TChangeAwareDriveComboBox& list, const QString& text) {
     list.setCurrentIndex(index);
     emit list.activated(index);
 }
-
-// The search window's pieces that this road does not look at.
-class SilentPlayer : public SoundPlayer {
-public:
-    void loadClips() override { m_loaded = true; }
-    bool clipsLoaded() const override { return m_loaded; }
-    void play(Clip) override {}
-
-private:
-    bool m_loaded = false;
-};
-class NoEditor : public TextEditorLauncher {
-public:
-    void openInEditor(const QString&) override {}
-};
 
 // Closes the read-CD window when a step inside its modal loop failed, so exec() returns.
 struct CloseWhenLeft {

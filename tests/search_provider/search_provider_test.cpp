@@ -30,6 +30,7 @@
 #include <sstream>
 
 #include "search_provider/desktop_adaptors.h"
+#include "support/catalogue_bytes.h"
 #include "support/fuse_mount.h"
 #include "support/private_bus.h"
 #include "support/temp_dir.h"
@@ -86,13 +87,6 @@ std::string shellOutput(const std::string& command) {
         ::pclose(pipe);
     }
     return out;
-}
-
-std::string catalogueBytes(const std::vector<std::pair<char, std::string>>& lines) {
-    std::string bytes;
-    for (const auto& [marker, text] : lines)
-        bytes += std::string(1, marker) + text + "\r\n";
-    return bytes;
 }
 
 class SearchProviderTest : public ::testing::Test {
@@ -234,16 +228,12 @@ private:
     std::unique_ptr<testing::PrivateBus> m_bus;
 };
 
-const std::string kAlpha = catalogueBytes({{2, "D:\\"},
-                                           {1, "readme"},
-                                           {2, "D:\\DOCS\\"},
-                                           {1, "readme.txt"},
-                                           {1, "alte readme.txt"},
-                                           {3, "paket.zip"},
-                                           {4, "bilder/readme.bmp"}});
-const std::string kBeta = catalogueBytes({{2, "E:\\TEXTE\\"},
-                                          {1, "\xc4nderung.txt"},  // Windows-1252 Ä
-                                          {1, "readme.doc"}});
+const std::string kAlpha =
+    catalogueBytes({folder("D:\\"), file("readme"), folder("D:\\DOCS\\"), file("readme.txt"),
+                    file("alte readme.txt"), zip("paket.zip"), member("bilder/readme.bmp")});
+const std::string kBeta = catalogueBytes({folder("E:\\TEXTE\\"),
+                                          file("\xc4nderung.txt"),  // Windows-1252 Ä
+                                          file("readme.doc")});
 
 TEST_F(SearchProviderTest, ShellGetsHitsBestFirstWithMetasInBothEncodings) {
     writeRegister({{1, "CD Alpha", dir.write("alpha.qmv", kAlpha)},
@@ -313,7 +303,7 @@ TEST_F(SearchProviderTest, RegisterAndCataloguesChangingBetweenCallsAreSeenAtOnc
     // never from the index built before, and the hits of its old contents are gone.
     writeRegister({{1, "CD Alpha", alpha}, {2, "Neue Beta", beta}});
     EXPECT_EQ(metas(found), Texts{"readme.doc|Neue Beta — E:\\TEXTE\\"});
-    writeFile(beta, catalogueBytes({{2, "E:\\NEU\\"}, {1, "zweite readme.doc"}}));
+    writeFile(beta, catalogueBytes({folder("E:\\NEU\\"), file("zweite readme.doc")}));
     EXPECT_TRUE(metas(found).empty());
     EXPECT_EQ(metas(initialResults({QStringLiteral("readme.doc")})),
               Texts{"zweite readme.doc|Neue Beta — E:\\NEU\\"});

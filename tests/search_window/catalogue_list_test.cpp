@@ -13,7 +13,7 @@
 namespace korvanex::testing {
 namespace {
 
-const std::vector<Line> kSmallDisc{{0x02, "D:\\"}, {0x01, "readme.txt"}};
+const std::vector<std::string> kSmallDisc{folder("D:\\"), file("readme.txt")};
 
 class CatalogueList : public SearchWindowTest {};
 
@@ -251,7 +251,7 @@ protected:
         SearchWindowTest::SetUp();
         registerCatalogues({"A", "B", "C", "D", "E"}, kSmallDisc);
         openWindow();
-        mark({1, 3});
+        mark(file(3));
     }
     const QString kAsk = QStringLiteral("Einträge wirklich entfernen ?");
     const QString kAskFiles =
@@ -299,7 +299,7 @@ TEST_F(DeleteEntries, NoOrAbbrechenOrClosingChangesNothing) {
         form->loeschen1Click();
         EXPECT_EQ(readFile("CDArchiv.ini"), before);
         EXPECT_TRUE(exists("B.qmv") && exists("D.qmv"));
-        EXPECT_EQ(markedIndices(), (std::vector<int>{1, 3}));
+        EXPECT_EQ(markedIndices(), (std::vector<int> file(3)));
     }
 }
 

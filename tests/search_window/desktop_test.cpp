@@ -54,7 +54,7 @@ protected:
 // line included, and restoring gives back the size the window had, with the area open;
 // collapsing while maximised restores to the closed height.
 TEST_F(SearchWindowDesktop, SearchFromAMaximisedWindowStaysOnTheScreen) {
-    registerCatalogues({"Eins"}, {{0x02, "D:\\"}, {0x01, "a.txt"}});
+    registerCatalogues({"Eins"}, {folder("D:\\"), file("a.txt")});
     TSearchForm& w = openWindow();
     ASSERT_TRUE(waitUntil(w, [&] { return w.frameGeometry() != w.geometry(); }))
         << "the window manager gave the window a frame";

@@ -11,7 +11,7 @@
 namespace korvanex::testing {
 namespace {
 
-const std::vector<Line> kDisc{{0x02, "D:\\"}, {0x01, "readme.txt"}, {0x01, "setup.exe"}};
+const std::vector<std::string> kDisc{folder("D:\\"), file("readme.txt"), file("setup.exe")};
 
 // A search disables the focused pattern box; after the collapse the user types the next
 // pattern straight away, so the focus must be back in the box.

@@ -41,10 +41,10 @@ public:
     void openFolder(const std::string& folder) override { opened.push_back(folder); }
 };
 
-const std::vector<Line> kDisc{
-    {0x02, "D:\\"},           {0x01, "readme.txt"},     {0x02, "D:\\TEXTE\\"},
-    {0x01, "brief, alt.doc"}, {0x01, "sag \"ja\".txt"}, {0x02, "D:\\DATEN\\"},
-    {0x03, "paket.zip"},      {0x04, "bilder/b.bmp"},   {0x01, "\xe4nderung.txt"}};
+const std::vector<std::string> kDisc{
+    folder("D:\\"),         file("readme.txt"),     folder("D:\\TEXTE\\"),
+    file("brief, alt.doc"), file("sag \"ja\".txt"), folder("D:\\DATEN\\"),
+    zip("paket.zip"),       member("bilder/b.bmp"), file("\xe4nderung.txt")};
 
 Drive cdRom(char letter, const std::string& root, const std::string& label,
             const std::string& uuid = "") {

@@ -99,7 +99,7 @@ TEST_F(SearchWindowLayout, WidthSixHundredMovesAndSizesTheControls) {
 }
 
 TEST_F(SearchWindowLayout, SizeLimitsFixTheHeightUntilASearchOpensTheArea) {
-    registerCatalogues({"Eins"}, {{0x02, "D:\\"}, {0x01, "a.txt"}});
+    registerCatalogues({"Eins"}, {folder("D:\\"), file("a.txt")});
     TSearchForm& w = openWindow();
     const int screenHeight = w.screen()->geometry().height();
 

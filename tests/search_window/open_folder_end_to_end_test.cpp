@@ -34,8 +34,6 @@
 #include "platform/fs/program_folder.h"
 #include "platform/ui/application.h"
 #include "platform/ui/file_manager.h"
-#include "platform/ui/sound.h"
-#include "platform/ui/text_editor.h"
 #include "read_cd_window/bit_btn.h"
 #include "read_cd_window/drive_combo_box.h"
 #include "read_cd_window/read_cd_form.h"
@@ -47,6 +45,7 @@
 #include "support/drives_below.h"
 #include "support/fuse_mount.h"
 #include "support/scripted_dialogs.h"
+#include "support/silent_desktop.h"
 #include "support/temp_dir.h"
 
 // The file manager's D-Bus interface, writing down every ShowItems call.
@@ -115,20 +114,6 @@ bool waitUntil(const std::function<bool()>& done, int milliseconds = 8000) {
     }
     return true;
 }
-
-class SilentPlayer : public SoundPlayer {
-public:
-    void loadClips() override { m_loaded = true; }
-    bool clipsLoaded() const override { return m_loaded; }
-    void play(Clip) override {}
-
-private:
-    bool m_loaded = false;
-};
-class NoEditor : public TextEditorLauncher {
-public:
-    void openInEditor(const QString&) override {}
-};
 
 int entryIndex(const TChangeAwareDriveComboBox& list, const QString& text) {
     for (int i = 0; i < list.count(); ++i) {

@@ -26,7 +26,7 @@
 namespace korvanex::testing {
 namespace {
 
-const std::vector<Line> kSmallDisc{{0x02, "D:\\"}, {0x01, "readme.txt"}};
+const std::vector<std::string> kSmallDisc{folder("D:\\"), file("readme.txt")};
 
 class OptionsPage : public SearchWindowTest {};
 

@@ -25,7 +25,7 @@ void PrintTo(const PatternRow& row, std::ostream* os) {
     *os << row.name;
 }
 
-const std::vector<Line> kDisc{{0x02, "D:\\"}, {0x01, "readme.txt"}};
+const std::vector<std::string> kDisc{folder("D:\\"), file("readme.txt")};
 
 class PatternBox : public SearchWindowTest, public ::testing::WithParamInterface<PatternRow> {
 protected:

@@ -13,7 +13,7 @@ namespace {
 TEST_F(SearchWindowTest, AddingWhileTheCommandLineAddsLosesNoEntry) {
     constexpr int kCliAdds = 25;
     constexpr int kMostWindowAdds = 400;
-    writeFile("Disc.qmv", catalogueBytes({{'\x02', "D:\\"}}));
+    writeFile("Disc.qmv", catalogueBytes({folder("D:\\")}));
     writeIni({"[CDNames]", "[CDArchives]"});
     TSearchForm& w = openWindow();
 

@@ -11,7 +11,7 @@ namespace korvanex::testing {
 namespace {
 
 TEST_F(SearchWindowTest, RereadHandsTheEntryAndTheDriveHoldingItsDiscToTheReadCdWindow) {
-    registerCatalogues({"Eins", "Treiber", "Drei"}, {{'\x02', "D:\\"}, {'\x01', "a.txt"}},
+    registerCatalogues({"Eins", "Treiber", "Drei"}, {folder("D:\\"), file("a.txt")},
                        "[CDVolumes]\r\nCDVolume2=TREIBER|2019-03-01-10-00-00-00");
     StaticDriveTable drives({{'C', DriveType::Fixed, "/", "", ""},
                              {'D', DriveType::CdRom, "/media/u/ANDERE", "ANDERE", "", "optical:sr0",

@@ -15,8 +15,8 @@
 namespace korvanex::testing {
 namespace {
 
-const std::vector<Line> kDisc{{0x02, "D:\\"},        {0x01, "gross.bin"}, {0x01, "klein.txt"},
-                              {0x02, "D:\\DATEN\\"}, {0x03, "paket.zip"}, {0x04, "innen.txt"}};
+const std::vector<std::string> kDisc{folder("D:\\"),        file("gross.bin"), file("klein.txt"),
+                                     folder("D:\\DATEN\\"), zip("paket.zip"),  member("innen.txt")};
 
 constexpr std::int64_t kNs = 1000000000;
 
@@ -27,14 +27,14 @@ DiscDetails discDetails() {
     const std::uint64_t sizes[] = {0, 1234567, 5, 0, 300, kUnknownSize};
     const std::int64_t times[] = {0, 1700000000, 1600000000, 0, 1650000000, kUnknownTime};
     for (std::size_t i = 0; i < kDisc.size(); ++i) {
-        if (kDisc[i].first != 0x02) {
+        if (kDisc[i][0] != 0x02) {
             details.files.push_back({offset,
                                      sizes[i],
                                      times[i] == kUnknownTime ? kUnknownTime : times[i] * kNs,
-                                     kDisc[i].first == 0x04 ? kDetailMember : 0u,
+                                     kDisc[i][0] == 0x04 ? kDetailMember : 0u,
                                      {}});
         }
-        offset += kDisc[i].second.size() + 3;
+        offset += kDisc[i].size() + 2;  // the line and its CR LF
     }
     return details;
 }
@@ -71,10 +71,11 @@ TEST_F(ResultDetails, SizeAndDateBesideTheHitsWhereTheCatalogueHasDetails) {
         QString date;
     } table[] = {
         {0, "gross.bin", "1.234.567", date},
-        {1, "klein.txt", "5",
-         QDateTime::fromSecsSinceEpoch(1600000000).toString(QStringLiteral("dd.MM.yyyy HH:mm"))},
-        {3, "innen.txt", "", ""},  // a member the archive gave neither
-        {4, "gross.bin", "", ""},  // the catalogue without details
+        file(
+            "klein.txt", "5",
+            QDateTime::fromSecsSinceEpoch(1600000000).toString(QStringLiteral("dd.MM.yyyy HH:mm"))),
+        zip("innen.txt", "", ""),     // a member the archive gave neither
+        member("gross.bin", "", ""),  // the catalogue without details
     };
     for (const auto& row : table) {
         EXPECT_EQ(cell(row.row, ResultModel::NameColumn), row.name) << row.row;

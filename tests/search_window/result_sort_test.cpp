@@ -12,10 +12,10 @@
 namespace korvanex::testing {
 namespace {
 
-const std::vector<Line> kDisc{{0x02, "D:\\PROJEKT\\"}, {0x01, "modell_10.dwg"},
-                              {0x01, "Modell_2.dwg"},  {0x01, "\xc3\xa4nderung.txt"},
-                              {0x02, "D:\\ALT\\"},     {0x01, "zeichnung.dwg"},
-                              {0x01, "modell_9.dwg"}};
+const std::vector<std::string> kDisc{folder("D:\\PROJEKT\\"), file("modell_10.dwg"),
+                                     file("Modell_2.dwg"),    file("\xc3\xa4nderung.txt"),
+                                     folder("D:\\ALT\\"),     file("zeichnung.dwg"),
+                                     file("modell_9.dwg")};
 
 class ResultSort : public SearchWindowTest {
 protected:

@@ -23,10 +23,10 @@ namespace korvanex::testing {
 namespace {
 
 // The worked example disc: root, an empty folder's subfolder and a folder with a ZIP.
-const std::vector<Line> kExampleDisc{
-    {0x02, "D:\\"},  {0x01, "setup.exe"},   {0x01, "readme.txt"}, {0x02, "D:\\LEER\\UNTER\\"},
-    {0x01, "x.dat"}, {0x02, "D:\\DATEN\\"}, {0x03, "paket.zip"},  {0x04, "bilder/b.bmp"},
-    {0x04, "a.txt"}, {0x01, "liesmich.txt"}};
+const std::vector<std::string> kExampleDisc{
+    folder("D:\\"),  file("setup.exe"),     file("readme.txt"), folder("D:\\LEER\\UNTER\\"),
+    file("x.dat"),   folder("D:\\DATEN\\"), zip("paket.zip"),   member("bilder/b.bmp"),
+    member("a.txt"), file("liesmich.txt")};
 
 // Calls `probe` at every event-loop pass while the window searches.
 class RunProbe {
@@ -96,16 +96,17 @@ TEST_F(SearchRun, SearchesTheMarkedCataloguesAndShowsTheCount) {
 // Rows reach the list in batches while the run lets events through, and in the end every hit is
 // there once, in the reader's order, also across the batches' edges and the catalogues.
 TEST_F(SearchRun, RowsArriveInBatchesAndAllInReaderOrder) {
-    std::vector<Line> disc;
+    std::vector<std::string> disc;
     std::vector<std::vector<QString>> perDisc;
     for (int i = 0; i < 3000; ++i) {
-        const std::string folder = "D:\\ORDNER" + std::to_string(i / 700) + "\\";
+        const std::string folderPath = "D:\\ORDNER" + std::to_string(i / 700) + "\\";
         if (i % 700 == 0)
-            disc.push_back({0x02, folder});
+            disc.push_back(folder(folderPath));
         const std::string name = "datei" + std::to_string(i) + (i % 3 ? ".txt" : ".dat");
-        disc.push_back({0x01, name});
+        disc.push_back(file(name));
         if (i % 3)
-            perDisc.push_back({QString::fromStdString(name), "", QString::fromStdString(folder)});
+            perDisc.push_back(
+                {QString::fromStdString(name), "", QString::fromStdString(folderPath)});
     }
     registerCatalogues({"Eins", "Zwei"}, disc);
     TSearchForm& w = openWindow();
@@ -167,10 +168,8 @@ TEST_F(SearchRun, PatternIsTakenAsTypedAndEmptyMeansStarDotStar) {
 // Typed "café" finds the name a newer disc holds in UTF-8 and the one an older disc holds in
 // Windows-1252; both are shown decoded.
 TEST_F(SearchRun, TypedUmlautsFindNamesInBothEncodings) {
-    registerCatalogues({"Alt"}, {{0x02, "D:\\"},
-                                 {0x01, "caf\xE9_1252.txt"},
-                                 {0x01, "caf\xC3\xA9_utf8.txt"},
-                                 {0x01, "cafe.txt"}});
+    registerCatalogues({"Alt"}, {folder("D:\\"), file("caf\xE9_1252.txt"),
+                                 file("caf\xC3\xA9_utf8.txt"), file("cafe.txt")});
     TSearchForm& w = openWindow();
     w.ComboBox1->setEditText(QStringLiteral("café"));
     w.BitBtn1Click();
@@ -184,7 +183,7 @@ TEST_F(SearchRun, TypedUmlautsFindNamesInBothEncodings) {
 // row shown whole the line shows the count again.
 TEST_F(SearchRun, ACutNameShowsWholeInTheStatusLine) {
     const std::string longName = "ein_sehr_langer_dateiname_der_nicht_in_die_spalte_passt.txt";
-    registerCatalogues({"Eins"}, {{0x02, "D:\\"}, {0x01, longName}, {0x01, "kurz.txt"}});
+    registerCatalogues({"Eins"}, {folder("D:\\"), file(longName), file("kurz.txt")});
     TSearchForm& w = openWindow();
     w.ComboBox1->setEditText("*.txt");
     w.BitBtn1Click();
@@ -216,9 +215,9 @@ TEST_F(SearchRun, HistoryKeepsEveryNonEmptyPatternWithRepeats) {
 }
 
 TEST_F(SearchRun, EscapeDuringTheFirstOfThreeStopsAfterTheCurrentLine) {
-    std::vector<Line> big{{0x02, "D:\\"}};
+    std::vector<std::string> big{folder("D:\\")};
     for (int i = 0; i < 2000; ++i)
-        big.push_back({0x01, "datei" + std::to_string(i) + ".txt"});
+        big.push_back(file("datei" + std::to_string(i) + ".txt"));
     registerCatalogues({"Eins"}, big);
     // The other two do not exist: opening either would show a read error.
     writeIni({"[CDNames]", "CDName1=Eins", "CDName2=Zwei", "CDName3=Drei", "[CDArchives]",
@@ -351,9 +350,9 @@ TEST_F(SearchRun, AMissingSavedCatalogueIsNamedAsTheFileSystemHasIt) {
 }
 
 TEST_F(SearchRun, CommandsDuringARunCannotDisturbIt) {
-    std::vector<Line> big{{0x02, "D:\\"}};
+    std::vector<std::string> big{folder("D:\\")};
     for (int i = 0; i < 300; ++i)
-        big.push_back({0x01, "f" + std::to_string(i) + ".txt"});
+        big.push_back(file("f" + std::to_string(i) + ".txt"));
     registerCatalogues({"Eins", "Zwei", "Drei"}, big);
     TSearchForm& w = openWithEveryPass();
     int step = 0;

@@ -22,16 +22,6 @@ void RecordingSound::play(Clip clip) {
     events.push_back(clip == Clip::Open ? "open" : clip == Clip::Stop ? "stop" : "about");
 }
 
-std::string catalogueBytes(const std::vector<Line>& lines) {
-    std::string bytes;
-    for (const auto& [marker, text] : lines) {
-        bytes += marker;
-        bytes += text;
-        bytes += "\r\n";
-    }
-    return bytes;
-}
-
 void SearchWindowTest::SetUp() {
     ASSERT_TRUE(m_dir.isValid());
     m_folder = m_dir.path().toStdString();
@@ -69,7 +59,7 @@ void SearchWindowTest::writeIni(const std::vector<std::string>& lines) const {
 }
 
 void SearchWindowTest::registerCatalogues(const std::vector<std::string>& descriptions,
-                                          const std::vector<Line>& lines,
+                                          const std::vector<std::string>& lines,
                                           const std::string& extraIni) const {
     std::vector<std::string> ini{"[CDNames]"};
     for (std::size_t i = 0; i < descriptions.size(); ++i)

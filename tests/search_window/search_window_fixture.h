@@ -5,6 +5,7 @@
 #include "platform/ui/text_editor.h"
 #include "search_window/dialog_sounds.h"
 #include "search_window/search_form.h"
+#include "support/catalogue_bytes.h"
 #include "support/scripted_dialogs.h"
 
 #include <gtest/gtest.h>
@@ -40,10 +41,6 @@ public:
     void openInEditor(const QString& path) override { opened.push_back(path); }
 };
 
-// One catalogue line: marker byte and text.
-using Line = std::pair<char, std::string>;
-std::string catalogueBytes(const std::vector<Line>& lines);
-
 // A temporary program folder with its register, catalogues, scripted dialogs and recorders.
 class SearchWindowTest : public ::testing::Test {
 protected:
@@ -58,7 +55,8 @@ protected:
     void writeIni(const std::vector<std::string>& lines) const;
     // Registers one catalogue file per description, numbered from 1, each written with `lines`.
     void registerCatalogues(const std::vector<std::string>& descriptions,
-                            const std::vector<Line>& lines, const std::string& extraIni = "") const;
+                            const std::vector<std::string>& lines,
+                            const std::string& extraIni = "") const;
 
     // Creates the window, shows it and runs its first activation.
     TSearchForm& openWindow();

@@ -14,7 +14,7 @@
 namespace korvanex::testing {
 namespace {
 
-const std::vector<Line> kDisc{{0x02, "D:\\"}, {0x01, "a.txt"}, {0x01, "b.txt"}};
+const std::vector<std::string> kDisc{folder("D:\\"), file("a.txt"), file("b.txt")};
 
 class WindowRules : public SearchWindowTest {
 protected:

@@ -109,11 +109,4 @@ void makeFolder(const std::string& path) {
     std::filesystem::create_directories(path);
 }
 
-std::string catalogueBytes(const std::vector<std::string>& lines) {
-    std::string bytes;
-    for (const std::string& line : lines)
-        bytes += line + "\r\n";
-    return bytes;
-}
-
 }  // namespace korvanex::testing

@@ -5,6 +5,7 @@
 #include <string>
 #include <vector>
 
+#include "support/catalogue_bytes.h"
 #include "support/temp_dir.h"
 
 namespace korvanex::testing {
@@ -38,22 +39,5 @@ using testing::writeFile;
 inline constexpr mode_t kOpenToAll = 0777;
 
 void makeFolder(const std::string& path);  // with every missing parent
-
-// Catalogue lines: marker byte, then text.
-inline std::string file(const std::string& text) {
-    return "\x01" + text;
-}
-inline std::string folder(const std::string& text) {
-    return "\x02" + text;
-}
-inline std::string zip(const std::string& text) {
-    return "\x03" + text;
-}
-inline std::string member(const std::string& text) {
-    return "\x04" + text;
-}
-
-// Joins catalogue lines, each ended by CR LF.
-std::string catalogueBytes(const std::vector<std::string>& lines);
 
 }  // namespace korvanex::testing
