@@ -1,7 +1,6 @@
 #include "catalogue/catalogue_list_search.h"
 
 #include <gtest/gtest.h>
-#include <unistd.h>
 
 #include <atomic>
 #include <cerrno>
@@ -11,6 +10,7 @@
 #include <vector>
 
 #include "support/search_recorder.h"
+#include "support/temp_dir.h"
 
 namespace korvanex::testing {
 namespace {
@@ -39,12 +39,7 @@ const std::string kDisc =
 
 class CatalogueListSearchTest : public ::testing::Test {
 protected:
-    void SetUp() override {
-        char folder[] = "/tmp/korvanex-list-XXXXXX";
-        ASSERT_NE(mkdtemp(folder), nullptr);
-        m_folder = folder;
-    }
-    void TearDown() override { std::filesystem::remove_all(m_folder); }
+    void SetUp() override { ASSERT_FALSE(m_folder.empty()); }
 
     std::string write(const std::string& name, const std::string& bytes) {
         const std::string path = m_folder + "/" + name;
@@ -52,7 +47,8 @@ protected:
         return path;
     }
 
-    std::string m_folder;
+    TempDir m_dir{"korvanex-list"};
+    const std::string m_folder = m_dir.path();
     testing::SearchRecorder sink;
 };
 

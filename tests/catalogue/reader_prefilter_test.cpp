@@ -3,7 +3,6 @@
 // catalogues built so that filter runs, lead bytes and line ends fall on the edges of the
 // reader's 64-byte groups and blocks.
 #include <gtest/gtest.h>
-#include <unistd.h>
 
 #include <filesystem>
 #include <fstream>
@@ -16,6 +15,7 @@
 #include "catalogue/reader.h"
 #include "catalogue/search_pattern.h"
 #include "support/search_recorder.h"
+#include "support/temp_dir.h"
 
 namespace korvanex::testing {
 namespace {
@@ -77,14 +77,7 @@ Expected readPlainly(const std::string& bytes, const std::string& pattern,
 
 class ReaderFilterTest : public ::testing::Test {
 protected:
-    void SetUp() override {
-        char folder[] = "/tmp/korvanex-filter-XXXXXX";
-        ASSERT_NE(mkdtemp(folder), nullptr);
-        m_path = std::string(folder) + "/cd.qmv";
-    }
-    void TearDown() override {
-        std::filesystem::remove_all(std::filesystem::path(m_path).parent_path());
-    }
+    void SetUp() override { ASSERT_FALSE(m_dir.path().empty()); }
 
     void expectPlainRows(const std::string& bytes, const std::vector<std::string>& patterns,
                          const MatchOptions& options = {}) {
@@ -99,7 +92,8 @@ protected:
         }
     }
 
-    std::string m_path;
+    TempDir m_dir{"korvanex-filter"};
+    const std::string m_path = m_dir / "cd.qmv";
 };
 
 // Patterns of every shape the filter knows: none, lead byte, run, either of both, both.

@@ -2,7 +2,6 @@
 
 #include <gtest/gtest.h>
 #include <sys/stat.h>
-#include <unistd.h>
 
 #include <atomic>
 #include <cerrno>
@@ -13,6 +12,7 @@
 #include <vector>
 
 #include "support/search_recorder.h"
+#include "support/temp_dir.h"
 
 namespace korvanex::testing {
 namespace {
@@ -21,12 +21,7 @@ using namespace std::string_literals;
 
 class ReaderTest : public ::testing::Test {
 protected:
-    void SetUp() override {
-        char folder[] = "/tmp/korvanex-reader-XXXXXX";
-        ASSERT_NE(mkdtemp(folder), nullptr);
-        m_folder = folder;
-    }
-    void TearDown() override { std::filesystem::remove_all(m_folder); }
+    void SetUp() override { ASSERT_FALSE(m_folder.empty()); }
 
     std::string writeCatalogue(const std::string& bytes, const std::string& name = "cd.qmv") {
         const std::string path = m_folder + "/" + name;
@@ -41,7 +36,8 @@ protected:
         return host.rows;
     }
 
-    std::string m_folder;
+    TempDir m_dir{"korvanex-reader"};
+    const std::string m_folder = m_dir.path();
     testing::SearchRecorder host;
 };
 

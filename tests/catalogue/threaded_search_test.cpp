@@ -2,7 +2,6 @@
 // same calls in the same order (catalogue by catalogue, row by row, failures at their place),
 // and stops that end it at once. Also built alone under ThreadSanitizer.
 #include <gtest/gtest.h>
-#include <stdlib.h>
 
 #include <atomic>
 #include <filesystem>
@@ -12,6 +11,7 @@
 
 #include "catalogue/catalogue_list_search.h"
 #include "support/search_recorder.h"
+#include "support/temp_dir.h"
 
 namespace korvanex::testing {
 namespace {
@@ -42,9 +42,7 @@ std::string disc(const std::string& tag, int folders, int files) {
 class ThreadedSearch : public ::testing::Test {
 protected:
     void SetUp() override {
-        char folder[] = "/tmp/korvanex-threads-XXXXXX";
-        ASSERT_NE(mkdtemp(folder), nullptr);
-        m_folder = folder;
+        ASSERT_FALSE(m_folder.empty());
         // Small, empty, large and middling catalogues, and two that cannot be read.
         const std::vector<std::string> contents = {disc("a", 3, 10), "", disc("b", 40, 500),
                                                    disc("c", 2, 1), disc("d", 20, 300)};
@@ -56,7 +54,6 @@ protected:
         m_missing = {m_folder + "/fehlt.qmv", "Fehlt"};
         m_folderEntry = {m_folder, "Ordner"};
     }
-    void TearDown() override { std::filesystem::remove_all(m_folder); }
 
     // The recorder's calls for `list`, read by `threads` readers.
     testing::SearchRecorder run(const std::vector<ListedCatalogue>& list, unsigned threads,
@@ -69,7 +66,8 @@ protected:
         return recorder;
     }
 
-    std::string m_folder;
+    TempDir m_dir{"korvanex-threads"};
+    const std::string m_folder = m_dir.path();
     std::vector<ListedCatalogue> m_good;
     ListedCatalogue m_missing;
     ListedCatalogue m_folderEntry;

@@ -251,7 +251,7 @@ protected:
         SearchWindowTest::SetUp();
         registerCatalogues({"A", "B", "C", "D", "E"}, kSmallDisc);
         openWindow();
-        mark(file(3));
+        mark({1, 3});
     }
     const QString kAsk = QStringLiteral("Einträge wirklich entfernen ?");
     const QString kAskFiles =
@@ -299,7 +299,7 @@ TEST_F(DeleteEntries, NoOrAbbrechenOrClosingChangesNothing) {
         form->loeschen1Click();
         EXPECT_EQ(readFile("CDArchiv.ini"), before);
         EXPECT_TRUE(exists("B.qmv") && exists("D.qmv"));
-        EXPECT_EQ(markedIndices(), (std::vector<int> file(3)));
+        EXPECT_EQ(markedIndices(), (std::vector<int>{1, 3}));
     }
 }
 

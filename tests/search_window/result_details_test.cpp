@@ -71,11 +71,10 @@ TEST_F(ResultDetails, SizeAndDateBesideTheHitsWhereTheCatalogueHasDetails) {
         QString date;
     } table[] = {
         {0, "gross.bin", "1.234.567", date},
-        file(
-            "klein.txt", "5",
-            QDateTime::fromSecsSinceEpoch(1600000000).toString(QStringLiteral("dd.MM.yyyy HH:mm"))),
-        zip("innen.txt", "", ""),     // a member the archive gave neither
-        member("gross.bin", "", ""),  // the catalogue without details
+        {1, "klein.txt", "5",
+         QDateTime::fromSecsSinceEpoch(1600000000).toString(QStringLiteral("dd.MM.yyyy HH:mm"))},
+        {3, "innen.txt", "", ""},  // a member the archive gave neither
+        {4, "gross.bin", "", ""},  // the catalogue without details
     };
     for (const auto& row : table) {
         EXPECT_EQ(cell(row.row, ResultModel::NameColumn), row.name) << row.row;
