@@ -47,7 +47,8 @@ std::optional<SavedDisc> saveReadDisc(const ArchiveRegister& archive, const std:
     SavedDisc saved;
     saved.nativePath = fileName;
     saved.registeredPath = toUpperAscii(fileName);
-    saved.detailsError = writeScanDetails(fileName, disc.scan, disc.disc);
+    if (const int error = writeScanDetails(fileName, disc.scan, disc.disc); error != 0)
+        saved.detailsFailure.emplace(FailureKind::DetailsNotWritten, fileName, error);
     saved.number = archive.AddRegisterEntry(EntryAllocation::LowestFree, disc.description,
                                             saved.registeredPath, disc.volume);
     return saved;

@@ -42,7 +42,7 @@ struct SavedDisc {
     std::string nativePath;      // the catalogue file as it was written
     std::string registeredPath;  // the path in the register: nativePath with a-z upper-cased
     long long number = 0;        // the entry number it was given
-    int detailsError = 0;        // errno of a details file that could not be written, else 0
+    std::optional<Failure> detailsFailure;  // DetailsNotWritten, when the details file failed
 };
 
 // Saves a read disc and registers it: the one way the read-CD window and korvanex-cli do it.
@@ -55,6 +55,7 @@ struct SavedDisc {
 // Returns nothing when the question gave up. Throws RegisterError when the register can
 // hand out no number (before any file is made) or refuses the entry (the catalogue then
 // stays), and CatalogueError when the catalogue cannot be written (nothing stays).
+// A details file that cannot be written is no failure of the save: see detailsFailure.
 std::optional<SavedDisc> saveReadDisc(const ArchiveRegister& archive, const std::string& folder,
                                       const ReadDisc& disc, const OtherNameQuestion& askOtherName);
 

@@ -5,9 +5,9 @@
 
 namespace korvanex {
 
-int saveDiscAgain(const ArchiveRegister& archive, const RegisterEntry& entry,
-                  const ScanState& state, const DiscRecord& disc,
-                  const std::function<std::string(const std::string&)>& locate) {
+std::optional<Failure> saveDiscAgain(const ArchiveRegister& archive, const RegisterEntry& entry,
+                                     const ScanState& state, const DiscRecord& disc,
+                                     const std::function<std::string(const std::string&)>& locate) {
     const std::optional<std::int32_t> number = parseIntegerText(entry.NumberText);
     if (!number) {
         throw RegisterError(FailureKind::NotAnInteger, archive.SettingsFilePath(), 0,
@@ -17,10 +17,12 @@ int saveDiscAgain(const ArchiveRegister& archive, const RegisterEntry& entry,
     replaceCatalogueFile(native, state.lines);
     // Details bound to the old catalogue would be found stale and ignored; new ones replace
     // them whole.
-    const int detailsError = writeScanDetails(native, state, disc);
+    std::optional<Failure> detailsFailure;
+    if (const int error = writeScanDetails(native, state, disc); error != 0)
+        detailsFailure.emplace(FailureKind::DetailsNotWritten, native, error);
     archive.WriteRegisterEntry(*number, entry.Description, entry.CatalogPath,
                                VolumeIdentity{disc.label, disc.uuid});
-    return detailsError;
+    return detailsFailure;
 }
 
 }  // namespace korvanex

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <functional>
+#include <optional>
 #include <string>
 
 #include "catalogue/disc_details.h"
@@ -18,10 +19,10 @@ namespace korvanex {
 //
 // Throws CatalogueError when the catalogue cannot be written (the old one then stays, and so
 // do its details and the register), RegisterError when the entry's number is no integer or
-// the register refuses the write. Returns 0, or the errno of a details file that could not be
-// written: the catalogue is saved then and works without it.
-int saveDiscAgain(const ArchiveRegister& archive, const RegisterEntry& entry,
-                  const ScanState& state, const DiscRecord& disc,
-                  const std::function<std::string(const std::string&)>& locate);
+// the register refuses the write. Returns nothing, or the failure (DetailsNotWritten) of a
+// details file that could not be written: the catalogue is saved then and works without it.
+std::optional<Failure> saveDiscAgain(const ArchiveRegister& archive, const RegisterEntry& entry,
+                                     const ScanState& state, const DiscRecord& disc,
+                                     const std::function<std::string(const std::string&)>& locate);
 
 }  // namespace korvanex

@@ -249,13 +249,13 @@ int scanAndRegister(const ScanOptions& options, const std::string& root) {
     }
 
     RegisterEntry saved;
-    int detailsError = 0;
+    std::optional<Failure> detailsFailure;
     std::string catalogue;
     try {
         if (options.again) {
             saved = *known;
             catalogue = resolvePathCase(known->CatalogPath);
-            detailsError = saveDiscAgain(archive, *known, state, disc, resolvePathCase);
+            detailsFailure = saveDiscAgain(archive, *known, state, disc, resolvePathCase);
         } else {
             // The names were checked before the walk; one taken meanwhile is refused, not
             // asked about.
@@ -268,7 +268,7 @@ int scanAndRegister(const ScanOptions& options, const std::string& root) {
                 archive, registerFolder(options.settings),
                 ReadDisc{state, description, VolumeIdentity{disc.label, disc.uuid}, disc}, refuse);
             catalogue = made->nativePath;
-            detailsError = made->detailsError;
+            detailsFailure = made->detailsFailure;
             saved = {description, std::to_string(made->number), made->registeredPath, {}};
         }
     } catch (const CatalogueError& e) {
@@ -280,9 +280,10 @@ int scanAndRegister(const ScanOptions& options, const std::string& root) {
     // The entry as "register list" shows it.
     printRow(saved.NumberText, saved.Description, saved.CatalogPath);
     std::fflush(stdout);
-    if (detailsError != 0)
-        throw CommandError("Kann die Details zu " + catalogue +
-                           " nicht schreiben: " + systemErrorText(detailsError));
+    // The command line's own words for it: the catalogue stands, only its details are missing.
+    if (detailsFailure)
+        throw CommandError("Kann die Details zu " + detailsFailure->path() +
+                           " nicht schreiben: " + systemErrorText(detailsFailure->errorNumber()));
     return kExitOk;
 }
 

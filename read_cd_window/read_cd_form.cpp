@@ -815,28 +815,26 @@ void TArchiveCD::saveCatalogue() {
     if (!saved) {
         return;
     }
-    if (saved->detailsError != 0) {
-        showDetailsError(saved->nativePath, saved->detailsError);
+    if (saved->detailsFailure) {
+        showDetailsError(*saved->detailsFailure);
     }
     finishSave();
 }
 
 void TArchiveCD::saveInPlace() {
-    const std::string native = resolvePathCase(m_replaceEntry->CatalogPath);
-    if (const int error = saveDiscAgain(ArchiveRegister(settingsFilePath()), *m_replaceEntry,
-                                        m_state, m_scannedDisc, resolvePathCase)) {
-        showDetailsError(native, error);
+    if (const std::optional<Failure> detailsFailure =
+            saveDiscAgain(ArchiveRegister(settingsFilePath()), *m_replaceEntry, m_state,
+                          m_scannedDisc, resolvePathCase)) {
+        showDetailsError(*detailsFailure);
     }
     finishSave();
 }
 
-void TArchiveCD::showDetailsError(const std::string& catalogueNativePath, int error) {
+void TArchiveCD::showDetailsError(const Failure& failure) {
     // The catalogue is whole and usable without its details, so a failure to write them is
     // said but does not stop the save.
     if (Application* app = Application::instance()) {
-        app->showErrorBox(QStringLiteral("Die Details zu ") + displayText(catalogueNativePath) +
-                          QStringLiteral(" konnten nicht gespeichert werden: ") +
-                          displayText(systemErrorText(error)));
+        app->showErrorBox(displayText(failureText(failure)));
     }
 }
 

@@ -120,7 +120,7 @@ private:
     void clearTree();
     void saveCatalogue();
     void saveInPlace();
-    void showDetailsError(const std::string& catalogueNativePath, int error);
+    void showDetailsError(const Failure& failure);
     void finishSave();
     void scanDisc();
     // Writes the details of the scan beside the catalogue just written there.

@@ -40,6 +40,8 @@ const char* kindName(FailureKind kind) {
             return "folder unreadable";
         case FailureKind::ArchiveNotOpened:
             return "archive not opened";
+        case FailureKind::DetailsNotWritten:
+            return "details not written";
     }
     return "failure";
 }

@@ -26,6 +26,7 @@ enum class FailureKind {
     FolderNotThere,       // the folder to compare with is missing
     FolderUnreadable,     // errorNumber: why; the medium is gone
     ArchiveNotOpened,     // path as the scan shows it
+    DetailsNotWritten,    // path: the catalogue, which stays usable; errorNumber: why
 };
 
 // A failure of the core: what failed, the path it concerns, the system's error number where

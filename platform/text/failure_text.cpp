@@ -46,6 +46,9 @@ std::string failureText(const Failure& failure) {
                    " kann nicht gelesen werden: " + systemErrorText(failure.errorNumber());
         case FailureKind::ArchiveNotOpened:
             return "Kann Datei " + path + " nicht öffnen";
+        case FailureKind::DetailsNotWritten:
+            return "Die Details zu " + path +
+                   " konnten nicht gespeichert werden: " + systemErrorText(failure.errorNumber());
     }
     return "Unbekannter Fehler";
 }

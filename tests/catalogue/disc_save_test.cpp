@@ -76,7 +76,7 @@ TEST_F(DiscSaveTest, SavesUnderTheDescriptionAndRegistersAtTheLowestFreeNumber) 
     EXPECT_EQ(saved->nativePath, data / "Urlaub 98.qmv");
     EXPECT_EQ(readFile(saved->nativePath), catalogueBytes);
     EXPECT_EQ(saved->number, 2);
-    EXPECT_EQ(saved->detailsError, 0);
+    EXPECT_FALSE(saved->detailsFailure);
     EXPECT_TRUE(fileExists(detailsPathFor(saved->nativePath))) << "the details file lies beside it";
 
     const std::optional<RegisterEntry> entry = entryNumbered("2");
@@ -158,6 +158,21 @@ TEST_F(DiscSaveTest, ARegisterThatCannotNumberRefusesBeforeAnyFileIsMade) {
     EXPECT_THROW(save("Urlaub", script), RegisterError);
     EXPECT_TRUE(script.asked.empty());
     EXPECT_FALSE(fileExists(data / "Urlaub.qmv"));
+}
+
+// A details file that cannot be written does not undo the save; it comes back as the failure
+// naming the catalogue, for the window or the command line to report.
+TEST_F(DiscSaveTest, DetailsThatCannotBeWrittenComeBackBesideTheSave) {
+    data.mkdir("Urlaub.qmv.details");  // a folder where the details file would go
+    ScriptedQuestion script;
+    const std::optional<SavedDisc> saved = save("Urlaub", script);
+    ASSERT_TRUE(saved);
+    ASSERT_TRUE(saved->detailsFailure);
+    EXPECT_EQ(saved->detailsFailure->kind(), FailureKind::DetailsNotWritten);
+    EXPECT_EQ(saved->detailsFailure->path(), data / "Urlaub.qmv");
+    EXPECT_NE(saved->detailsFailure->errorNumber(), 0);
+    EXPECT_EQ(readFile(saved->nativePath), catalogueBytes);
+    EXPECT_TRUE(entryNumbered("2"));
 }
 
 }  // namespace

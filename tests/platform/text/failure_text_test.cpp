@@ -48,6 +48,9 @@ TEST(FailureTextTest, EveryKindHasItsMessage) {
          "Der Ordner /mnt/cd/a/ kann nicht gelesen werden: Kapazität der Diskette/Festplatte "
          "erschöpft"},
         {Failure(FailureKind::ArchiveNotOpened, "D:\\A.ZIP"), "Kann Datei D:\\A.ZIP nicht öffnen"},
+        {Failure(FailureKind::DetailsNotWritten, "/d/CD1.qmv", ENOSPC),
+         "Die Details zu /d/CD1.qmv konnten nicht gespeichert werden: Kapazität der "
+         "Diskette/Festplatte erschöpft"},
     };
     for (const Case& c : cases) {
         EXPECT_EQ(failureText(c.failure), c.text) << c.failure.what();
