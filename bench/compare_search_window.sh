@@ -6,6 +6,9 @@
 # machine, registers them, starts the real window under Xvfb, types each pattern into the
 # pattern box, presses Enter and takes the window's CPU time until it is idle again; then the
 # collapse, a scroll to the end, Escape in a running search and the start-up itself.
+# For a pattern with at most one hit it also takes the wall time from the Enter key until the
+# search has ended (the collapse button shows) and the window is idle, in runs paired with the
+# wall time of `korvanex-cli search` (bench/window_wall.py presses the key and watches).
 # Prints the figures and lines "ratio search_window <case>: X" (window CPU / command line CPU).
 #
 # usage: compare_search_window.sh [BIN_DIR]
@@ -15,6 +18,9 @@
 #                     first search again after the collapses)
 #   BENCH_DISPLAY=99  the X display to start Xvfb on
 #   KEEP=DIR          build the collection in DIR and keep it (reused when it is there)
+#   SETTINGS=FILE     search the catalogues of this register instead of building a collection
+#                     (e.g. the one bench/make_collection.sh writes)
+#   WALL=9            paired wall-time runs for each pattern with at most one hit (0: none)
 set -euo pipefail
 . "$(dirname "$0")/../scripts/lib.sh"
 bin=$(cd "${1:-build-bench/bin}" && pwd)
@@ -22,8 +28,10 @@ count=${COUNT:-300}
 IFS='|' read -r -a patterns <<< "${PATTERNS:-*.h|einzelstueck.txt|*.h}"
 display=:${BENCH_DISPLAY:-99}
 tick=$(getconf CLK_TCK)
+wall_runs=${WALL:-9}
+here=$(cd "$(dirname "$0")" && pwd)
 
-for tool in Xvfb xdotool xdpyinfo; do
+for tool in Xvfb xdotool xdpyinfo python3; do
     command -v "$tool" > /dev/null || { echo "compare_search_window: $tool missing, skipped"; exit 0; }
 done
 [ -x "$bin/korvanex" ] && [ -x "$bin/korvanex-cli" ] ||
@@ -46,39 +54,49 @@ cleanup() {
 trap cleanup EXIT
 
 # ---- the collection: a few trees scanned once, catalogue i a copy of tree i mod n ----
-trees=(/usr/include /usr/share/man /usr/lib/x86_64-linux-gnu /usr/share/doc /usr/local
-    /usr/lib/gcc /usr/lib/llvm-14 /etc)
-mkdir -p "$work/trees" "$prog"
-scanned=()
-for tree in "${trees[@]}"; do
-    [ -d "$tree" ] || continue
-    out=$work/trees/$(echo "$tree" | tr / _).qmv
-    [ -s "$out" ] || "$bin/korvanex-cli" scan --zip "$tree" "$out" > /dev/null 2>&1 || true
-    [ -s "$out" ] && scanned+=("$out")
-done
-[ ${#scanned[@]} -gt 0 ] || { echo "compare_search_window: no tree could be scanned"; exit 1; }
-# The last catalogue holds the one file of that name, for a search with one hit.
-mkdir -p "$work/single/ordner"
-echo x > "$work/single/ordner/einzelstueck.txt"
-[ -s "$work/single.qmv" ] || "$bin/korvanex-cli" scan "$work/single" "$work/single.qmv" > /dev/null
-ini=$prog/CDArchiv.ini
-if [ ! -s "$ini" ] || [ "$(grep -c '^CDArchive' "$ini")" != "$count" ]; then
-    rm -f "$prog"/*.qmv
-    {
-        printf '[Sounds]\r\nEnabled=0\r\n[CDNames]\r\n'
-        for i in $(seq "$count"); do printf 'CDName%d=CD %d\r\n' "$i" "$i"; done
-        printf '[CDArchives]\r\n'
-        for i in $(seq "$count"); do printf 'CDArchive%d=%s/CD%d.QMV\r\n' "$i" "$prog" "$i"; done
-    } > "$ini"
-    for i in $(seq $((count - 1))); do
-        cp "${scanned[$(( (i - 1) % ${#scanned[@]} ))]}" "$prog/CD$i.QMV"
+build_collection() {
+    trees=(/usr/include /usr/share/man /usr/lib/x86_64-linux-gnu /usr/share/doc /usr/local
+        /usr/lib/gcc /usr/lib/llvm-14 /etc)
+    mkdir -p "$work/trees" "$prog"
+    scanned=()
+    for tree in "${trees[@]}"; do
+        [ -d "$tree" ] || continue
+        out=$work/trees/$(echo "$tree" | tr / _).qmv
+        [ -s "$out" ] || "$bin/korvanex-cli" scan --zip "$tree" "$out" > /dev/null 2>&1 || true
+        [ -s "$out" ] && scanned+=("$out")
     done
-    cp "$work/single.qmv" "$prog/CD$count.QMV"
+    [ ${#scanned[@]} -gt 0 ] || { echo "compare_search_window: no tree could be scanned"; exit 1; }
+    # The last catalogue holds the one file of that name, for a search with one hit.
+    mkdir -p "$work/single/ordner"
+    echo x > "$work/single/ordner/einzelstueck.txt"
+    [ -s "$work/single.qmv" ] || "$bin/korvanex-cli" scan "$work/single" "$work/single.qmv" > /dev/null
+    if [ ! -s "$ini" ] || [ "$(grep -c '^CDArchive[0-9]' "$ini")" != "$count" ]; then
+        rm -f "$prog"/*.QMV
+        {
+            printf '[Sounds]\r\nEnabled=0\r\n[CDNames]\r\n'
+            for i in $(seq "$count"); do printf 'CDName%d=CD %d\r\n' "$i" "$i"; done
+            printf '[CDArchives]\r\n'
+            for i in $(seq "$count"); do printf 'CDArchive%d=%s/CD%d.QMV\r\n' "$i" "$prog" "$i"; done
+        } > "$ini"
+        for i in $(seq $((count - 1))); do
+            cp "${scanned[$(( (i - 1) % ${#scanned[@]} ))]}" "$prog/CD$i.QMV"
+        done
+        cp "$work/single.qmv" "$prog/CD$count.QMV"
+    fi
+    lines=$(cat "$prog"/*.QMV | tr -cd '\r' | wc -c)
+    echo "collection: $count catalogues from ${#scanned[@]} trees, $lines lines"
+}
 
+ini=$prog/CDArchiv.ini
+mkdir -p "$prog"
+if [ -n "${SETTINGS:-}" ]; then
+    cp "$SETTINGS" "$ini"
+    count=$(grep -c '^CDArchive[0-9]' "$ini")
+    echo "collection: the $count catalogues of $SETTINGS"
+else
+    build_collection
 fi
 cp "$bin/korvanex" "$prog/"
-lines=$(cat "$prog"/*.QMV | tr -cd '\r' | wc -c)
-echo "collection: $count catalogues from ${#scanned[@]} trees, $lines lines"
 
 # ---- the command line ----
 # Best CPU seconds (user + system) of three runs.
@@ -147,6 +165,45 @@ collapse() {
     rss_after=$(rss_kib)
 }
 
+# Wall seconds of one `korvanex-cli search` (default threads, output into a file).
+cli_wall() {
+    local begin end
+    begin=$(date +%s%N)
+    "$bin/korvanex-cli" search --settings "$ini" -- "$1" > "$work/rows" || true
+    end=$(date +%s%N)
+    awk -v b="$begin" -v e="$end" 'BEGIN { printf "%.3f", (e - b) / 1e9 }'
+}
+median() { printf '%s\n' "$@" | sort -g | awk '{ v[NR] = $1 } END { print v[int((NR + 1) / 2)] }'; }
+
+# wall_pairs PATTERN: WALL alternated runs of the command line and of the window, each window
+# run from the closed window (the collapse button hidden) to the button shown again and the
+# window idle. Expects the window showing PATTERN's hits; sets cli_wall_s, ended_s, idle_s.
+wall_pairs() {
+    local button_x=$((X + 397)) button_y=$((Y + 187)) clis=() endeds=() idles=() out
+    python3 "$here/window_wall.py" capture "$button_x" "$button_y" "$work/end.raw"
+    collapse
+    python3 "$here/window_wall.py" capture "$button_x" "$button_y" "$work/closed.raw"
+    ! cmp -s "$work/end.raw" "$work/closed.raw" ||
+        { echo "compare_search_window: the collapse button is not at $button_x, $button_y"; exit 1; }
+    for i in $(seq "$wall_runs"); do
+        [ "$i" = 1 ] || collapse
+        clis+=("$(cli_wall "${1:-*.*}")")
+        xdotool mousemove $((X + 205)) $((Y + 83)) click 1
+        xdotool key ctrl+a BackSpace
+        [ -z "$1" ] || xdotool type --delay 10 -- "$1"
+        sleep 0.3
+        wait_idle > /dev/null
+        out=$(python3 "$here/window_wall.py" enter "$pid" "$button_x" "$button_y" "$work/end.raw")
+        endeds+=("$(echo "$out" | awk '{ print $2 }')")
+        idles+=("$(echo "$out" | awk '{ print $4 }')")
+    done
+    cli_wall_s=$(median "${clis[@]}")
+    ended_s=$(median "${endeds[@]}")
+    idle_s=$(median "${idles[@]}")
+    echo "  wall from Enter, median of $wall_runs pairs: search ended ${ended_s} s, window idle" \
+        "${idle_s} s; korvanex-cli ${cli_wall_s} s (window idle: ${idles[*]}; cli: ${clis[*]})"
+}
+
 goals=()
 # goal TEXT CONDITION...: records "goal TEXT: met" or "missed" by an awk condition.
 goal() {
@@ -174,6 +231,13 @@ for pattern in "${patterns[@]}"; do
         goal "'${pattern:-*.*}' at most 100 bytes per row" "$per_row <= 100"
     elif [ "$rows" -le 1 ]; then
         goal "'${pattern:-*.*}' at most korvanex-cli + 0.15 s" "$window <= $cli + 0.15"
+        if [ "$wall_runs" -gt 0 ]; then
+            wall_pairs "$pattern"
+            goal "'${pattern:-*.*}' idle from Enter at most korvanex-cli's wall time + 0.3 s" \
+                "$idle_s <= $cli_wall_s + 0.3"
+            ratios+=("ratio search_window wall from Enter ${pattern:-*.*}: $(awk -v a="$idle_s" \
+                -v b="$cli_wall_s" 'BEGIN { printf "%.2f", (b > 0 ? a / b : 0) }')")
+        fi
     fi
 
     if [ "$rows" -gt 1000 ]; then

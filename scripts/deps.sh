@@ -18,7 +18,7 @@ packages=(
 )
 # `scripts/deps.sh bench` also installs the peer tools the benchmarks time against.
 if [ "${1:-}" = bench ]; then
-  packages+=(ripgrep)
+  packages+=(ripgrep python3)
 fi
 
 missing=()
