@@ -49,15 +49,19 @@ struct Chunk {
     struct Row {
         std::uint32_t nameAt, nameSize, folderAt, folderSize;
         std::uint64_t lineOffset;
+        bool isFolder;
     };
     std::string bytes;
     std::vector<Row> rows;
 };
 
 // Chunks are handed over at about this size; readers ahead of the delivered catalogue wait
-// while more than kBytesAhead of them are waiting to be delivered.
+// while more than kBytesAhead of them are waiting to be delivered, and are woken once that
+// has fallen to kBytesResume: a caller slower than the readers then wakes them once per
+// several megabytes delivered, not at every chunk.
 constexpr std::size_t kChunkBytes = 64 * 1024;
 constexpr std::size_t kBytesAhead = 64 * 1024 * 1024;
+constexpr std::size_t kBytesResume = kBytesAhead / 2;
 // Delivered chunks kept for filling again, so that a run with many rows does not allocate per
 // chunk.
 constexpr std::size_t kSpareChunks = 64;
@@ -115,6 +119,7 @@ private:
             }
             at.folderSize = static_cast<std::uint32_t>(row.folder.size());
             at.lineOffset = row.lineOffset;
+            at.isFolder = row.isFolder;
             m_chunk.rows.push_back(at);
             if (m_chunk.bytes.size() >= kChunkBytes)
                 handOver();
@@ -161,7 +166,8 @@ private:
     std::vector<Slot> m_slots;
     std::size_t m_delivering = 0;  // the slot being delivered
     std::size_t m_bytesWaiting = 0;
-    std::vector<Chunk> m_spare;  // delivered chunks, emptied, for the readers to fill again
+    std::size_t m_readersAhead = 0;  // readers waiting in handOver()
+    std::vector<Chunk> m_spare;      // delivered chunks, emptied, for the readers to fill again
     std::vector<std::thread> m_readers;
 };
 
@@ -225,9 +231,14 @@ Chunk ParallelSearch::takeChunk() {
 void ParallelSearch::handOver(std::size_t index, Chunk chunk) {
     std::unique_lock lock(m_mutex);
     // Readers ahead wait for the caller; the catalogue being delivered never waits.
-    m_drained.wait(lock, [&] {
+    const auto mayGoOn = [&] {
         return index == m_delivering || m_bytesWaiting < kBytesAhead || m_stop.load();
-    });
+    };
+    if (!mayGoOn()) {
+        ++m_readersAhead;
+        m_drained.wait(lock, mayGoOn);
+        --m_readersAhead;
+    }
     m_bytesWaiting += chunk.bytes.size();
     m_slots[index].chunks.push_back(std::move(chunk));
     if (index == m_delivering) {
@@ -253,6 +264,7 @@ bool ParallelSearch::deliver(std::size_t index) {
     for (;;) {
         Chunk chunk;
         bool done = false;
+        bool wakeReaders = false;
         {
             std::unique_lock lock(m_mutex);
             while (slot.chunks.empty() && !slot.done) {
@@ -268,11 +280,14 @@ bool ParallelSearch::deliver(std::size_t index) {
                 chunk = std::move(slot.chunks.front());
                 slot.chunks.pop_front();
                 m_bytesWaiting -= chunk.bytes.size();
+                wakeReaders = m_readersAhead > 0 && m_bytesWaiting <= kBytesResume;
             } else {
                 done = true;
             }
         }
-        m_drained.notify_all();
+        // The end of the catalogue moves the delivery on, which wakes the readers in run().
+        if (wakeReaders)
+            m_drained.notify_all();
         if (done) {
             if (slot.failure)
                 std::rethrow_exception(slot.failure);
@@ -283,7 +298,8 @@ bool ParallelSearch::deliver(std::size_t index) {
         const std::string_view bytes = chunk.bytes;
         for (const Chunk::Row& row : chunk.rows) {
             const SearchRow hit{bytes.substr(row.nameAt, row.nameSize),
-                                bytes.substr(row.folderAt, row.folderSize), row.lineOffset};
+                                bytes.substr(row.folderAt, row.folderSize), row.lineOffset,
+                                row.isFolder};
             if (!m_sink.row(index, hit))
                 return false;
             if (++sinceKeepAlive == kRowsPerKeepAlive) {

@@ -57,12 +57,15 @@ protected:
 
     // The recorder's calls for `list`, read by `threads` readers.
     testing::SearchRecorder run(const std::vector<ListedCatalogue>& list, unsigned threads,
-                                const std::string& pattern = "*.txt", std::size_t stopAtRow = 0) {
+                                const std::string& pattern = "*.txt", std::size_t stopAtRow = 0,
+                                bool folderNames = false) {
         testing::SearchRecorder recorder;
         recorder.stopAtRow = stopAtRow;
+        SearchRequest request{pattern};
+        request.folderNames = folderNames;
         SearchControl control;
         control.threads = threads;
-        searchCatalogueList(list, {pattern}, recorder, control);
+        searchCatalogueList(list, request, recorder, control);
         return recorder;
     }
 
@@ -93,13 +96,24 @@ TEST_F(ThreadedSearch, DeliversWhatOneThreadDeliversInItsOrder) {
         {"none", {}},
     };
     for (const auto& c : cases) {
-        for (const char* pattern : {"*.txt", "*", "innen"}) {
-            const testing::SearchRecorder one = run(c.list, 1, pattern);
+        // With folder names, "*" and "b1*" find folders (b1, b10, ...) among the files.
+        const struct {
+            const char* pattern;
+            bool folderNames;
+        } searches[] = {
+            {"*.txt", false}, {"*", false}, {"innen", false}, {"*", true}, {"b1*", true}};
+        for (const auto& s : searches) {
+            const testing::SearchRecorder one = run(c.list, 1, s.pattern, 0, s.folderNames);
             for (unsigned threads : {2u, 3u, 8u}) {
-                const testing::SearchRecorder many = run(c.list, threads, pattern);
-                ASSERT_EQ(many.log, one.log) << c.label << ", " << pattern << ", " << threads;
-                ASSERT_EQ(many.offsets, one.offsets) << c.label << ", " << threads;
-                ASSERT_EQ(many.errors, one.errors) << c.label << ", " << threads;
+                const testing::SearchRecorder many =
+                    run(c.list, threads, s.pattern, 0, s.folderNames);
+                const std::string what = std::string(c.label) + ", " + s.pattern + ", " +
+                                         std::to_string(threads) +
+                                         (s.folderNames ? ", folder names" : "");
+                ASSERT_EQ(many.log, one.log) << what;
+                ASSERT_EQ(many.offsets, one.offsets) << what;
+                ASSERT_EQ(many.folderRows, one.folderRows) << what;
+                ASSERT_EQ(many.errors, one.errors) << what;
             }
         }
     }
