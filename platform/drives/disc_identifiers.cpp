@@ -10,6 +10,7 @@
 #include <cstring>
 
 #include "platform/drives/mount_table.h"
+#include "platform/fs/file_system.h"
 
 namespace korvanex {
 
@@ -94,11 +95,9 @@ std::string lookup(blkid_probe probe, const char* name) {
 
 std::string mountedSourceOf(const std::string& folder) {
     // Mount points are absolute and free of links.
-    char* resolved = ::realpath(folder.c_str(), nullptr);
-    if (!resolved)
+    const std::string wanted = resolvedPath(folder);
+    if (wanted.empty())
         return {};
-    const std::string wanted = resolved;
-    std::free(resolved);
     std::string source;
     for (const MountEntry& mount :
          visibleMounts(parseMountInfo(readWholeFile("/proc/self/mountinfo")))) {

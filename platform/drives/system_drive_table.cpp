@@ -1,8 +1,6 @@
 #include "platform/drives/system_drive_table.h"
 
 #include <dirent.h>
-#include <limits.h>
-#include <stdlib.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -10,6 +8,8 @@
 #include <cctype>
 #include <cstdlib>
 #include <set>
+
+#include "platform/fs/file_system.h"
 
 namespace korvanex {
 
@@ -29,14 +29,6 @@ std::string trimmed(std::string text) {
         text.pop_back();
     }
     return text;
-}
-
-std::string realPath(const std::string& path) {
-    char buffer[PATH_MAX];
-    if (::realpath(path.c_str(), buffer) == nullptr) {
-        return {};
-    }
-    return buffer;
 }
 
 // Names in a folder, sorted; empty when it cannot be read.
@@ -157,9 +149,9 @@ std::string SystemDriveTable::labelOf(const MountEntry& mount) {
         return info->label;
     }
     if (isSourceFile(mount.source, /*blockDevice=*/true)) {
-        const std::string device = realPath(mount.source);
+        const std::string device = resolvedPath(mount.source);
         for (const std::string& name : folderNames(m_paths.byLabel)) {
-            if (!device.empty() && realPath(m_paths.byLabel + "/" + name) == device) {
+            if (!device.empty() && resolvedPath(m_paths.byLabel + "/" + name) == device) {
                 return decodeUdevName(name);
             }
         }
