@@ -43,6 +43,7 @@ test)
     export ASAN_OPTIONS=detect_leaks=0:abort_on_error=1 UBSAN_OPTIONS=print_stacktrace=1
     status=0
     scripts/check_format.sh || status=1
+    scripts/check_includes.sh || status=1
     ctest --test-dir build-test --output-on-failure -j "$jobs" || status=$?
     scripts/skipped_tests.sh build-test
     # The threaded search once more under ThreadSanitizer (the core layers only).
