@@ -44,11 +44,12 @@ public:
         std::fwrite(m_line.data(), 1, m_line.size(), stdout);
         return true;
     }
-    void catalogueFailed(std::size_t index, int) override {
+    void catalogueFailed(std::size_t index, int errorNumber) override {
         std::fflush(stdout);  // keeps rows and messages in order on a shared terminal
         // Named as the file system has it, as far as its folders exist.
-        std::fprintf(stderr, "Konnte %s nicht öffnen!\n",
-                     resolvePathCase(m_catalogues[index].path).c_str());
+        const Failure failure(FailureKind::CatalogueNotOpened,
+                              resolvePathCase(m_catalogues[index].path), errorNumber);
+        std::fprintf(stderr, "%s\n", failureText(failure).c_str());
     }
 
     long long hits() const { return m_hits; }

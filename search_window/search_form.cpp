@@ -9,6 +9,7 @@
 #include "platform/fs/case_path.h"
 #include "platform/fs/data_folder.h"
 #include "platform/fs/file_system.h"
+#include "platform/text/failure_text.h"
 #include "platform/text/size_text.h"
 #include "platform/ui/application.h"
 #include "platform/ui/dialogs.h"
@@ -80,14 +81,15 @@ public:
                                  row.lineOffset, row.isFolder);
         return true;
     }
-    void catalogueFailed(std::size_t index, int) override {
+    void catalogueFailed(std::size_t index, int errorNumber) override {
         m_form.flushRows();
         // The register holds saved paths upper-cased; the box names the file as the file
         // system has it, as far as its folders exist.
-        dialogs().messageBox(
-            &m_form, QStringLiteral("Fehler"),
-            displayText("Konnte " + resolvePathCase(m_catalogues[index].path) + " nicht öffnen!"),
-            BoxIcon::Error, {BoxButton::Ok});
+        dialogs().messageBox(&m_form, QStringLiteral("Fehler"),
+                             displayText(failureText(
+                                 Failure(FailureKind::CatalogueNotOpened,
+                                         resolvePathCase(m_catalogues[index].path), errorNumber))),
+                             BoxIcon::Error, {BoxButton::Ok});
     }
 
 private:
