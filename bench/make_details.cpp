@@ -36,8 +36,8 @@ int main(int argc, char** argv) {
             }
             start = end + 2;
         }
-        if (const int error = writeDetailsFile(argv[i], details)) {
-            std::fprintf(stderr, "make_details: %s: error %d\n", argv[i], error);
+        if (const std::optional<Failure> failure = writeDetailsFile(argv[i], details)) {
+            std::fprintf(stderr, "make_details: %s: error %d\n", argv[i], failure->errorNumber());
             return 1;
         }
     }

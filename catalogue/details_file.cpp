@@ -15,6 +15,10 @@ std::string detailsPathFor(const std::string& catalogueNativePath) {
     return catalogueNativePath + ".details";
 }
 
+namespace {
+
+// The catalogue as it is now: its size, modification time and the SHA-256 of its bytes.
+// Returns 0, or the errno of the failure to read it.
 int bindCatalogue(const std::string& catalogueNativePath, CatalogueBinding& binding) {
     MappedFile catalogue;
     FileStamp stamp;
@@ -26,32 +30,35 @@ int bindCatalogue(const std::string& catalogueNativePath, CatalogueBinding& bind
     return 0;
 }
 
-namespace {
+Failure notWritten(const std::string& catalogueNativePath, int errorNumber) {
+    return Failure(FailureKind::DetailsNotWritten, catalogueNativePath, errorNumber);
+}
 
-int replaceDetails(const std::string& catalogueNativePath, const DiscDetails& details,
-                   const CatalogueBinding& binding) {
+std::optional<Failure> replaceDetails(const std::string& catalogueNativePath,
+                                      const DiscDetails& details, const CatalogueBinding& binding) {
     if (!replaceFileAtomically(detailsPathFor(catalogueNativePath),
                                encodeDetails(details, binding)))
-        return errno;
-    return 0;
+        return notWritten(catalogueNativePath, errno);
+    return std::nullopt;
 }
 
 }  // namespace
 
-int writeDetailsFile(const std::string& catalogueNativePath, const DiscDetails& details) {
+std::optional<Failure> writeDetailsFile(const std::string& catalogueNativePath,
+                                        const DiscDetails& details) {
     CatalogueBinding binding;
     if (const int error = bindCatalogue(catalogueNativePath, binding))
-        return error;
+        return notWritten(catalogueNativePath, error);
     return replaceDetails(catalogueNativePath, details, binding);
 }
 
-int recordLastCheck(const std::string& catalogueNativePath, std::int64_t checkedAt,
-                    const std::string& outcome) {
+std::optional<Failure> recordLastCheck(const std::string& catalogueNativePath,
+                                       std::int64_t checkedAt, const std::string& outcome) {
     const CatalogueDetails loaded = CatalogueDetails::load(catalogueNativePath);
     if (loaded.state() == DetailsState::Missing)
-        return ENOENT;
+        return notWritten(catalogueNativePath, ENOENT);
     if (!loaded.valid())
-        return ESTALE;
+        return notWritten(catalogueNativePath, ESTALE);
     DiscDetails details = loaded.view().all();
     details.disc.lastCheckAt = checkedAt;
     details.disc.lastCheckOutcome = outcome;

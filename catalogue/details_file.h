@@ -1,10 +1,12 @@
 #pragma once
 
 #include <cstdint>
+#include <optional>
 #include <string>
 
 #include <memory>
 #include "catalogue/disc_details.h"
+#include "platform/text/failure.h"
 
 namespace korvanex {
 
@@ -13,21 +15,20 @@ namespace korvanex {
 // catalogue's path as found on this system (its letter case resolved).
 std::string detailsPathFor(const std::string& catalogueNativePath);
 
-// The catalogue as it is now: its size, modification time and the SHA-256 of its bytes.
-// Returns 0, or the errno of the failure to read it.
-int bindCatalogue(const std::string& catalogueNativePath, CatalogueBinding& binding);
-
 // Writes `details` as the details file of the catalogue, bound to the catalogue as it is now,
 // replacing an older details file atomically (it is the old or the new file at every moment).
-// Call it after the catalogue is complete. Returns 0, or the errno of the failure; the
-// catalogue is never touched.
-int writeDetailsFile(const std::string& catalogueNativePath, const DiscDetails& details);
+// Call it after the catalogue is complete. The catalogue is never touched, and works without
+// its details, so a failure comes back rather than being thrown: nothing, or DetailsNotWritten
+// with the catalogue's path and the errno (ENOENT: no catalogue there).
+std::optional<Failure> writeDetailsFile(const std::string& catalogueNativePath,
+                                        const DiscDetails& details);
 
 // Records the date and outcome of the latest check in the details file, keeping everything
-// else and its binding. Returns 0, ENOENT when the catalogue has no details, ESTALE when they
-// are not valid for it (changed catalogue, damaged or later file), or the errno of the write.
-int recordLastCheck(const std::string& catalogueNativePath, std::int64_t checkedAt,
-                    const std::string& outcome);
+// else and its binding. Returns nothing, or DetailsNotWritten with ENOENT when the catalogue
+// has no details, ESTALE when they are not valid for it (changed catalogue, damaged or later
+// file), or the errno of the write.
+std::optional<Failure> recordLastCheck(const std::string& catalogueNativePath,
+                                       std::int64_t checkedAt, const std::string& outcome);
 
 // Removes the details file of the catalogue. Returns true when none is left (also when there
 // was none); false with errno set when it could not be removed.

@@ -47,8 +47,7 @@ std::optional<SavedDisc> saveReadDisc(const ArchiveRegister& archive, const std:
     SavedDisc saved;
     saved.nativePath = fileName;
     saved.registeredPath = toUpperAscii(fileName);
-    if (const int error = writeScanDetails(fileName, disc.scan, disc.disc); error != 0)
-        saved.detailsFailure.emplace(FailureKind::DetailsNotWritten, fileName, error);
+    saved.detailsFailure = writeScanDetails(fileName, disc.scan, disc.disc);
     saved.number = archive.AddRegisterEntry(EntryAllocation::LowestFree, disc.description,
                                             saved.registeredPath, disc.volume);
     return saved;

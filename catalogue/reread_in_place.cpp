@@ -17,9 +17,7 @@ std::optional<Failure> saveDiscAgain(const ArchiveRegister& archive, const Regis
     replaceCatalogueFile(native, state.lines);
     // Details bound to the old catalogue would be found stale and ignored; new ones replace
     // them whole.
-    std::optional<Failure> detailsFailure;
-    if (const int error = writeScanDetails(native, state, disc); error != 0)
-        detailsFailure.emplace(FailureKind::DetailsNotWritten, native, error);
+    std::optional<Failure> detailsFailure = writeScanDetails(native, state, disc);
     archive.WriteRegisterEntry(*number, entry.Description, entry.CatalogPath,
                                VolumeIdentity{disc.label, disc.uuid});
     return detailsFailure;

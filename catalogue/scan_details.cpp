@@ -38,8 +38,8 @@ DiscDetails detailsOfScan(const ScanState& state, DiscRecord disc) {
     return details;
 }
 
-int writeScanDetails(const std::string& catalogueNativePath, const ScanState& state,
-                     DiscRecord disc) {
+std::optional<Failure> writeScanDetails(const std::string& catalogueNativePath,
+                                        const ScanState& state, DiscRecord disc) {
     return writeDetailsFile(catalogueNativePath, detailsOfScan(state, std::move(disc)));
 }
 

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <optional>
 #include <string>
 
 #include "catalogue/disc_details.h"
@@ -14,8 +15,8 @@ namespace korvanex {
 DiscDetails detailsOfScan(const ScanState& state, DiscRecord disc);
 
 // Writes detailsOfScan beside the catalogue at catalogueNativePath, which was just written
-// whole from state.lines. Returns 0 or the errno of the failure (writeDetailsFile).
-int writeScanDetails(const std::string& catalogueNativePath, const ScanState& state,
-                     DiscRecord disc);
+// whole from state.lines. Returns nothing, or the failure (writeDetailsFile).
+std::optional<Failure> writeScanDetails(const std::string& catalogueNativePath,
+                                        const ScanState& state, DiscRecord disc);
 
 }  // namespace korvanex

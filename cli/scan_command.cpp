@@ -119,9 +119,10 @@ DiscRecord discAt(const std::string& root) {
 }
 
 void writeDetails(const std::string& catalog, const std::string& root, const ScanState& state) {
-    if (const int error = writeScanDetails(resolvePathCase(catalog), state, discAt(root)))
+    if (const std::optional<Failure> failure =
+            writeScanDetails(resolvePathCase(catalog), state, discAt(root)))
         throw CommandError("Kann die Details zu " + catalog +
-                           " nicht schreiben: " + systemErrorText(error));
+                           " nicht schreiben: " + systemErrorText(failure->errorNumber()));
 }
 
 // The lines as the catalogue file holds them.

@@ -5,6 +5,7 @@
 #include <cerrno>
 #include <chrono>
 #include <filesystem>
+#include <optional>
 #include <string>
 
 #include "support/temp_dir.h"
@@ -21,6 +22,15 @@ const std::string kCatalogue =
     "D:\\\r\n\x01"
     "a.txt\r\n\x01"
     "b.txt\r\n";
+
+// The errno of a details write's failure (which must name the catalogue), or 0.
+int errorOf(const std::optional<Failure>& failure, const std::string& catalogue) {
+    if (!failure)
+        return 0;
+    EXPECT_EQ(failure->kind(), FailureKind::DetailsNotWritten);
+    EXPECT_EQ(failure->path(), catalogue);
+    return failure->errorNumber();
+}
 
 DiscDetails twoFiles() {
     DiscDetails details;
@@ -40,7 +50,7 @@ protected:
     void SetUp() override {
         ASSERT_FALSE(dir.path().empty());
         catalogue = dir.write("MYDISC.qmv", kCatalogue);
-        ASSERT_EQ(writeDetailsFile(catalogue, twoFiles()), 0);
+        ASSERT_FALSE(writeDetailsFile(catalogue, twoFiles()));
     }
 
     DetailsState stateNow() const { return CatalogueDetails::load(catalogue).state(); }
@@ -104,7 +114,7 @@ const CatalogueChange kChanges[] = {
 TEST_F(DetailsFileTest, ACatalogueChangedByHandLosesItsDetails) {
     for (const CatalogueChange& change : kChanges) {
         writeFile(catalogue, kCatalogue);
-        ASSERT_EQ(writeDetailsFile(catalogue, twoFiles()), 0) << change.name;
+        ASSERT_FALSE(writeDetailsFile(catalogue, twoFiles())) << change.name;
         change.apply(catalogue);
         const CatalogueDetails loaded = CatalogueDetails::load(catalogue);
         EXPECT_EQ(loaded.state(), change.expected) << change.name;
@@ -132,7 +142,7 @@ TEST_F(DetailsFileTest, MissingDamagedAndLaterFiles) {
 }
 
 TEST_F(DetailsFileTest, LastCheckIsRecordedAndKeepsTheRest) {
-    ASSERT_EQ(recordLastCheck(catalogue, 1798238305, "in Ordnung"), 0);
+    ASSERT_FALSE(recordLastCheck(catalogue, 1798238305, "in Ordnung"));
     const CatalogueDetails loaded = CatalogueDetails::load(catalogue);
     ASSERT_TRUE(loaded.valid());
     DiscDetails expected = twoFiles();
@@ -144,9 +154,10 @@ TEST_F(DetailsFileTest, LastCheckIsRecordedAndKeepsTheRest) {
     writeFile(catalogue, kCatalogue +
                              "\x01"
                              "neu.txt\r\n");
-    EXPECT_EQ(recordLastCheck(catalogue, 1798238400, "x"), ESTALE);
+    EXPECT_EQ(errorOf(recordLastCheck(catalogue, 1798238400, "x"), catalogue), ESTALE);
     EXPECT_EQ(stateNow(), DetailsState::Stale);
-    EXPECT_EQ(recordLastCheck(dir.write("NONE.qmv", kCatalogue), 1, "x"), ENOENT);
+    const std::string none = dir.write("NONE.qmv", kCatalogue);
+    EXPECT_EQ(errorOf(recordLastCheck(none, 1, "x"), none), ENOENT);
 }
 
 TEST_F(DetailsFileTest, RemovedWithItsCatalogue) {
@@ -157,7 +168,7 @@ TEST_F(DetailsFileTest, RemovedWithItsCatalogue) {
 }
 
 TEST_F(DetailsFileTest, AMissingCatalogueGetsNoDetails) {
-    EXPECT_EQ(writeDetailsFile(dir / "NONE.qmv", twoFiles()), ENOENT);
+    EXPECT_EQ(errorOf(writeDetailsFile(dir / "NONE.qmv", twoFiles()), dir / "NONE.qmv"), ENOENT);
     EXPECT_FALSE(testing::fileExists(detailsPathFor(dir / "NONE.qmv")));
 }
 
@@ -171,7 +182,7 @@ TEST_F(DetailsFileTest, LargeFilesReadBackAcrossBlocks) {
         many.files.push_back(
             {i * 10, i, std::int64_t(i) * 7, kDetailHasChecksum, Sha256::of(std::to_string(i))});
     }
-    ASSERT_EQ(writeDetailsFile(catalogue, many), 0);
+    ASSERT_FALSE(writeDetailsFile(catalogue, many));
     const CatalogueDetails loaded = CatalogueDetails::load(catalogue);
     ASSERT_TRUE(loaded.valid());
     EXPECT_EQ(loaded.view().all(), many);

@@ -182,7 +182,7 @@ TEST_F(ScanDetailsTest, TheCatalogueTreeShowsSizesAndFolderTotals) {
     for (const std::string& line : state.lines)
         bytes += line + "\r\n";
     writeFile(catalogue, bytes);
-    ASSERT_EQ(writeScanDetails(catalogue, state, DiscRecord{}), 0);
+    ASSERT_FALSE(writeScanDetails(catalogue, state, DiscRecord{}));
 
     const CatalogueTree tree = CatalogueTree::read(catalogue, catalogue);
     ASSERT_TRUE(tree.hasDetails());

@@ -55,7 +55,7 @@ protected:
 
 TEST_F(ResultDetails, SizeAndDateBesideTheHitsWhereTheCatalogueHasDetails) {
     registerCatalogues({"Neu", "Alt"}, kDisc);
-    ASSERT_EQ(writeDetailsFile(path("Neu.qmv"), discDetails()), 0);
+    ASSERT_FALSE(writeDetailsFile(path("Neu.qmv"), discDetails()));
     search();
     ASSERT_EQ(model().rowCount(), 8);
     EXPECT_EQ(model().columnCount(), 5);
@@ -98,7 +98,7 @@ TEST_F(ResultDetails, SizeAndDateBesideTheHitsWhereTheCatalogueHasDetails) {
 
 TEST_F(ResultDetails, CopyAndCsvCarrySizeInBytesAndIsoDate) {
     registerCatalogues({"Neu", "Alt"}, kDisc);
-    ASSERT_EQ(writeDetailsFile(path("Neu.qmv"), discDetails()), 0);
+    ASSERT_FALSE(writeDetailsFile(path("Neu.qmv"), discDetails()));
     search();
     FileDetails gross;
     gross.modifiedNs = 1700000000 * kNs;
@@ -132,7 +132,7 @@ TEST_F(ResultDetails, WithoutDetailsTheListAndItsExportsAreAsBefore) {
 TEST_F(ResultDetails, DeletingACatalogueDeletesItsDetailsToo) {
     registerCatalogues({"A", "B", "C"}, kDisc);
     for (const char* name : {"A.qmv", "B.qmv", "C.qmv"})
-        ASSERT_EQ(writeDetailsFile(path(name), discDetails()), 0);
+        ASSERT_FALSE(writeDetailsFile(path(name), discDetails()));
     openWindow();
     mark({1});
     dialogs.boxAnswers = {BoxButton::Yes, BoxButton::Yes};
