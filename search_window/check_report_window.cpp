@@ -1,14 +1,11 @@
 #include "search_window/check_report_window.h"
 
 #include <QDir>
-#include <QFile>
-#include <QHBoxLayout>
 #include <QHeaderView>
 #include <QLabel>
 #include <QPushButton>
 #include <QStandardPaths>
 #include <QTableView>
-#include <QVBoxLayout>
 
 #include "catalogue/result_table.h"
 #include "platform/ui/application.h"
@@ -16,6 +13,7 @@
 #include "platform/ui/text_codec.h"
 #include "search_window/csv_file.h"
 #include "search_window/folder_opener.h"
+#include "search_window/list_window.h"
 
 namespace korvanex {
 
@@ -52,17 +50,7 @@ QVariant FindingsModel::data(const QModelIndex& index, int role) const {
 }
 
 QVariant FindingsModel::headerData(int section, Qt::Orientation orientation, int role) const {
-    if (orientation != Qt::Horizontal || role != Qt::DisplayRole)
-        return {};
-    switch (section) {
-        case KindColumn:
-            return QStringLiteral("Befund");
-        case NameColumn:
-            return QStringLiteral("Dateiname");
-        case FolderColumn:
-            return QStringLiteral("In Ordner");
-    }
-    return {};
+    return columnCaption({"Befund", "Dateiname", "In Ordner"}, section, orientation, role);
 }
 
 CheckReportWindow::CheckReportWindow(QWidget* parent, const QString& title, const QString& summary,
@@ -92,12 +80,11 @@ CheckReportWindow::CheckReportWindow(QWidget* parent, const QString& title, cons
     connectHandler(list, &QAbstractItemView::doubleClicked, this,
                    [this](const QModelIndex& index) { openFolder(index.row()); });
 
-    openFolderButton = new QPushButton(QStringLiteral("Ordner öffnen"), this);
-    openFolderButton->setObjectName(QStringLiteral("CheckOpenFolder"));
-    saveButton = new QPushButton(QStringLiteral("Bericht speichern..."), this);
-    saveButton->setObjectName(QStringLiteral("CheckSave"));
-    closeButton = new QPushButton(QStringLiteral("Schließen"), this);
-    closeButton->setObjectName(QStringLiteral("CheckClose"));
+    const ListWindowButtons buttons =
+        makeListWindowButtons(this, "Check", QStringLiteral("Bericht speichern..."));
+    openFolderButton = buttons.openFolder;
+    saveButton = buttons.save;
+    closeButton = buttons.close;
     closeButton->setDefault(true);
     const bool any = m_model->rowCount() > 0;
     // With nothing to show, the sentence stands alone.
@@ -110,15 +97,7 @@ CheckReportWindow::CheckReportWindow(QWidget* parent, const QString& title, cons
     if (any)
         list->setCurrentIndex(m_model->index(0, 0));
 
-    auto* buttons = new QHBoxLayout;
-    buttons->addWidget(openFolderButton);
-    buttons->addWidget(saveButton);
-    buttons->addStretch();
-    buttons->addWidget(closeButton);
-    auto* layout = new QVBoxLayout(this);
-    layout->addWidget(summaryLabel);
-    layout->addWidget(list, 1);
-    layout->addLayout(buttons);
+    layOutListWindow(this, summaryLabel, list, buttons);
     resize(any ? 640 : 420, any ? 400 : 120);
 }
 

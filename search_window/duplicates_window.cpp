@@ -1,14 +1,12 @@
 #include "search_window/duplicates_window.h"
 
 #include <QDir>
-#include <QHBoxLayout>
 #include <QHeaderView>
 #include <QLabel>
 #include <QPushButton>
 #include <QShortcut>
 #include <QStandardPaths>
 #include <QTreeView>
-#include <QVBoxLayout>
 
 #include "catalogue/result_table.h"
 #include "platform/ui/application.h"
@@ -17,6 +15,7 @@
 #include "search_window/check_progress_dialog.h"
 #include "search_window/csv_file.h"
 #include "search_window/folder_opener.h"
+#include "search_window/list_window.h"
 
 namespace korvanex {
 
@@ -104,19 +103,7 @@ QVariant DuplicatesModel::data(const QModelIndex& index, int role) const {
 }
 
 QVariant DuplicatesModel::headerData(int section, Qt::Orientation orientation, int role) const {
-    if (orientation != Qt::Horizontal || role != Qt::DisplayRole)
-        return {};
-    switch (section) {
-        case NameColumn:
-            return QStringLiteral("Dateiname");
-        case SizeColumn:
-            return QStringLiteral("Größe");
-        case DiscColumn:
-            return QStringLiteral("CD-ROM");
-        case FolderColumn:
-            return QStringLiteral("In Ordner");
-    }
-    return {};
+    return columnCaption({"Dateiname", "Größe", "CD-ROM", "In Ordner"}, section, orientation, role);
 }
 
 DuplicatesWindow::DuplicatesWindow(QWidget* parent, std::vector<DiscFiles> discs,
@@ -152,12 +139,11 @@ DuplicatesWindow::DuplicatesWindow(QWidget* parent, std::vector<DiscFiles> discs
     connectHandler(view, &QAbstractItemView::doubleClicked, this,
                    [this](const QModelIndex& index) { openFolder(index); });
 
-    openFolderButton = new QPushButton(QStringLiteral("Ordner öffnen"), this);
-    openFolderButton->setObjectName(QStringLiteral("DuplicatesOpenFolder"));
-    saveButton = new QPushButton(QStringLiteral("Liste speichern..."), this);
-    saveButton->setObjectName(QStringLiteral("DuplicatesSave"));
-    closeButton = new QPushButton(QStringLiteral("Schließen"), this);
-    closeButton->setObjectName(QStringLiteral("DuplicatesClose"));
+    const ListWindowButtons buttons =
+        makeListWindowButtons(this, "Duplicates", QStringLiteral("Liste speichern..."));
+    openFolderButton = buttons.openFolder;
+    saveButton = buttons.save;
+    closeButton = buttons.close;
     saveButton->setEnabled(!model->groups().empty());
     openFolderButton->setEnabled(false);
     connect(view->selectionModel(), &QItemSelectionModel::currentChanged, this,
@@ -171,15 +157,7 @@ DuplicatesWindow::DuplicatesWindow(QWidget* parent, std::vector<DiscFiles> discs
     auto* escape = new QShortcut(QKeySequence(Qt::Key_Escape), this);
     connect(escape, &QShortcut::activated, this, &QWidget::close);
 
-    auto* buttons = new QHBoxLayout;
-    buttons->addWidget(openFolderButton);
-    buttons->addWidget(saveButton);
-    buttons->addStretch();
-    buttons->addWidget(closeButton);
-    auto* layout = new QVBoxLayout(this);
-    layout->addWidget(summaryLabel);
-    layout->addWidget(view, 1);
-    layout->addLayout(buttons);
+    layOutListWindow(this, summaryLabel, view, buttons);
     resize(720, 460);
 }
 
