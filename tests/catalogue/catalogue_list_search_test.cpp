@@ -9,33 +9,17 @@
 #include <string>
 #include <vector>
 
+#include "support/catalogue_bytes.h"
 #include "support/search_recorder.h"
 #include "support/temp_dir.h"
 
 namespace korvanex::testing {
 namespace {
 
-const std::string E = "\r\n";
 // A disc with a file in the root and a ZIP with a member in a folder.
 const std::string kDisc =
-    "\x02"
-    "D:\\" +
-    E +
-    "\x01"
-    "eins.txt" +
-    E +
-    "\x02"
-    "D:\\DATEN\\" +
-    E +
-    "\x03"
-    "paket.zip" +
-    E +
-    "\x04"
-    "bilder/zwei.txt" +
-    E +
-    "\x01"
-    "drei.bmp" +
-    E;
+    catalogueBytes({folder("D:\\"), file("eins.txt"), folder("D:\\DATEN\\"), zip("paket.zip"),
+                    member("bilder/zwei.txt"), file("drei.bmp")});
 
 class CatalogueListSearchTest : public ::testing::Test {
 protected:
@@ -56,13 +40,7 @@ protected:
 // goes on; members are listed with their archive's path.
 TEST_F(CatalogueListSearchTest, SearchesEachCatalogueInOrder) {
     const std::string a = write("a.qmv", kDisc);
-    const std::string c = write("c.qmv",
-                                "\x02"
-                                "E:\\" +
-                                    E +
-                                    "\x01"
-                                    "vier.txt" +
-                                    E);
+    const std::string c = write("c.qmv", catalogueBytes({folder("E:\\"), file("vier.txt")}));
     const std::string missing = m_folder + "/fehlt.qmv";
     const std::size_t started =
         searchCatalogueList({{a, "Eins"}, {missing, "Zwei"}, {c, "Drei"}}, {"*.txt"}, sink);
@@ -102,7 +80,7 @@ TEST_F(CatalogueListSearchTest, OpensWhereLocateSaysAndReportsTheRegisteredPath)
 // events) does not change what is read.
 TEST_F(CatalogueListSearchTest, TheCallersListMayChangeDuringTheRun) {
     std::vector<ListedCatalogue> list{{write("a.qmv", kDisc), "Eins"},
-                                      {write("b.qmv", "\x01zwei.txt\r\n"), "Zwei"}};
+                                      {write("b.qmv", catalogueBytes({file("zwei.txt")})), "Zwei"}};
     sink.onStart = [&](std::size_t) {
         if (!list.empty())
             list.erase(list.begin());

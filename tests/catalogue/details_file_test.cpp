@@ -8,6 +8,7 @@
 #include <optional>
 #include <string>
 
+#include "support/catalogue_bytes.h"
 #include "support/temp_dir.h"
 
 namespace korvanex::testing {
@@ -17,11 +18,7 @@ using testing::readFile;
 using testing::TempDir;
 using testing::writeFile;
 
-const std::string kCatalogue =
-    "\x02"
-    "D:\\\r\n\x01"
-    "a.txt\r\n\x01"
-    "b.txt\r\n";
+const std::string kCatalogue = catalogueBytes({folder("D:\\"), file("a.txt"), file("b.txt")});
 
 // The errno of a details write's failure (which must name the catalogue), or 0.
 int errorOf(const std::optional<Failure>& failure, const std::string& catalogue) {

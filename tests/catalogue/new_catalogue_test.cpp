@@ -11,6 +11,7 @@
 
 #include "platform/text/failure_text.h"
 #include "platform/text/system_error_text.h"
+#include "support/catalogue_bytes.h"
 #include "support/child_process.h"
 #include "support/file_size_limit.h"
 #include "support/temp_dir.h"
@@ -50,10 +51,7 @@ TEST(NewCatalogueFile, WritesTheLinesWhole) {
     NewCatalogueFile catalogue;
     ASSERT_NO_THROW(catalogue.create(dir / "MYDISC.qmv"));
     catalogue.write(kLines);
-    EXPECT_EQ(readFile(dir / "MYDISC.qmv"),
-              "\x02"
-              "D:\\\r\n\x01"
-              "a.txt\r\n");
+    EXPECT_EQ(readFile(dir / "MYDISC.qmv"), catalogueBytes({folder("D:\\"), file("a.txt")}));
 
     // Lines beyond the write buffer arrive complete and in order.
     std::deque<std::string> lines;

@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "catalogue/catalogue_list_search.h"
+#include "support/catalogue_bytes.h"
 #include "support/search_recorder.h"
 #include "support/temp_dir.h"
 
@@ -30,11 +31,7 @@ std::string disc(const std::string& tag, int folders, int files) {
                 "datei" +
                 std::to_string(i) + (i % 3 == 0 ? ".txt" : ".bin") + "\r\n";
         if (f == 1)
-            bytes +=
-                "\x03"
-                "paket.zip\r\n\x04"
-                "innen.txt\r\n\x04"
-                "bild.bmp\r\n";
+            bytes += catalogueBytes({zip("paket.zip"), member("innen.txt"), member("bild.bmp")});
     }
     return bytes;
 }

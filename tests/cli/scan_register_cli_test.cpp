@@ -76,10 +76,7 @@ TEST_F(ScanRegisterCliTest, RegistersRefusesAKnownDiscAndReadsItAgainOrAnew) {
     RunResult result = scan({mnt, "Treiber"});
     EXPECT_EQ(result.exitCode, 0) << result.err;
     EXPECT_EQ(result.out, "1\tTreiber\t" + upper(reg + "/Treiber.qmv") + "\n");
-    EXPECT_EQ(readFile(reg + "/Treiber.qmv"),
-              "\x02"
-              "D:\\\r\n\x01"
-              "eins.txt\r\n");
+    EXPECT_EQ(readFile(reg + "/Treiber.qmv"), catalogueBytes({folder("D:\\"), file("eins.txt")}));
     EXPECT_TRUE(CatalogueDetails::load(reg + "/Treiber.qmv").valid());
     ASSERT_EQ(entries().size(), 1u);
     const VolumeIdentity identity = entries()[0].volume;
@@ -110,15 +107,10 @@ TEST_F(ScanRegisterCliTest, RegistersRefusesAKnownDiscAndReadsItAgainOrAnew) {
     result = scan({"--again", mnt});
     EXPECT_EQ(result.exitCode, 0) << result.err;
     EXPECT_EQ(result.out, "1\tTreiber\t" + upper(reg + "/Treiber.qmv") + "\n");
-    EXPECT_EQ(readFile(reg + "/Treiber.qmv"),
-              "\x02"
-              "D:\\\r\n\x01"
-              "neu.txt\r\n");
+    EXPECT_EQ(readFile(reg + "/Treiber.qmv"), catalogueBytes({folder("D:\\"), file("neu.txt")}));
     EXPECT_TRUE(CatalogueDetails::load(reg + "/Treiber.qmv").valid());
     EXPECT_EQ(readFile(reg + "/Treiber Kopie.qmv"),
-              "\x02"
-              "D:\\\r\n\x01"
-              "eins.txt\r\n");
+              catalogueBytes({folder("D:\\"), file("eins.txt")}));
     EXPECT_EQ(entries().size(), 2u);
     EXPECT_EQ(entries()[0].Description, "Treiber");
 

@@ -57,8 +57,7 @@ TEST_F(ReadCdDataFolderTest, ReadOnlyProgramFolderSavesIntoThePerUserFolder) {
     const std::string folder = m_home + "/.local/share/Korvanex";
     const std::string catalogue = folder + "/MYDISC.qmv";
     EXPECT_EQ(testing::readFile(catalogue),
-              "\x02"
-              "D:\\\r\n\x01readme.txt\r\n");
+              catalogueBytes({testing::folder("D:\\"), testing::file("readme.txt")}));
     const std::vector<RegisterEntry> entries =
         ArchiveRegister(folder + "/CDArchiv.ini").LoadArchiveRegister();
     ASSERT_EQ(entries.size(), 1u);

@@ -13,11 +13,8 @@ namespace {
 using testing::ReadCdTest;
 using testing::readFile;
 
-constexpr char kDiscLines[] =
-    "\x02"
-    "D:\\\r\n\x01readme.txt\r\n\x02"
-    "D:\\DATEN\\\r\n\x01"
-    "a.txt\r\n";
+const std::string kDiscLines =
+    catalogueBytes({folder("D:\\"), file("readme.txt"), folder("D:\\DATEN\\"), file("a.txt")});
 
 // Paths off the usual road: a save that fails at the register, a scan of an empty drive,
 // media changes and close requests while a scan runs.
@@ -86,7 +83,7 @@ TEST_F(ReadCdFailurePathsTest, RegisterFailureKeepsSaveModeAndTellsWhatWasLeft) 
         const std::string catalogue = m_program + "/MYDISC.qmv";
         EXPECT_EQ(std::filesystem::exists(catalogue), row.catalogueWritten);
         if (row.catalogueWritten) {
-            EXPECT_EQ(readFile(catalogue), std::string(kDiscLines));
+            EXPECT_EQ(readFile(catalogue), kDiscLines);
         }
         EXPECT_EQ(m_reloads, 0);
         EXPECT_TRUE(window().isVisible());

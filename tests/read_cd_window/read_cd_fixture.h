@@ -17,6 +17,7 @@
 #include "read_cd_window/bit_btn.h"
 #include "read_cd_window/read_cd_form.h"
 #include "register/archive_register.h"
+#include "support/catalogue_bytes.h"
 #include "support/scripted_dialogs.h"
 #include "support/temp_dir.h"
 

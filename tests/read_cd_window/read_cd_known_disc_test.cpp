@@ -34,10 +34,7 @@ protected:
         ReadCdTest::SetUp();
         setDiscEjector(&m_ejector);
         // Entry 1 is the disc in D: (same label and UUID), read long ago with one file.
-        m_dir.write("prog/TREIBER.qmv",
-                    "\x02"
-                    "D:\\\r\n\x01"
-                    "alt.txt\r\n");
+        m_dir.write("prog/TREIBER.qmv", catalogueBytes({folder("D:\\"), file("alt.txt")}));
         ArchiveRegister(settings())
             .AddRegisterEntry(EntryAllocation::LowestFree, "Treiber", upperPath("TREIBER.qmv"),
                               {"TREIBER", kUuid});
@@ -81,9 +78,7 @@ TEST_F(ReadCdKnownDisc, ReadAgainReplacesTheCatalogueUnderTheSameEntry) {
     click(window().BitBtn1);
     EXPECT_FALSE(window().isVisible());
     EXPECT_EQ(readFile(m_program + "/TREIBER.qmv"),
-              "\x02"
-              "D:\\\r\n\x01"
-              "neu.txt\r\n");
+              catalogueBytes({folder("D:\\"), file("neu.txt")}));
     const std::vector<RegisterEntry> entries = registered();
     ASSERT_EQ(entries.size(), 1u);
     EXPECT_EQ(entries[0].NumberText, "1");
@@ -107,13 +102,9 @@ TEST_F(ReadCdKnownDisc, ReadAsNewEntryTakesANumberedDescription) {
     ASSERT_EQ(entries.size(), 2u);
     EXPECT_EQ(entries[1].Description, "TREIBER (2)");
     EXPECT_EQ(readFile(m_program + "/TREIBER.qmv"),
-              "\x02"
-              "D:\\\r\n\x01"
-              "alt.txt\r\n");
+              catalogueBytes({folder("D:\\"), file("alt.txt")}));
     EXPECT_EQ(readFile(m_program + "/TREIBER (2).qmv"),
-              "\x02"
-              "D:\\\r\n\x01"
-              "neu.txt\r\n");
+              catalogueBytes({folder("D:\\"), file("neu.txt")}));
 }
 
 TEST_F(ReadCdKnownDisc, SkipReadsNothingAndInARowEjectsAndWaits) {
@@ -149,9 +140,7 @@ TEST_F(ReadCdKnownDisc, PreparedRereadReplacesInPlaceAndCloses) {
     EXPECT_TRUE(m_dialogs.boxes.empty());
     EXPECT_FALSE(window().isVisible());
     EXPECT_EQ(readFile(m_program + "/TREIBER.qmv"),
-              "\x02"
-              "D:\\\r\n\x01"
-              "neu.txt\r\n");
+              catalogueBytes({folder("D:\\"), file("neu.txt")}));
     EXPECT_EQ(registered().size(), 1u);
     // The next opening is an ordinary one.
     open();

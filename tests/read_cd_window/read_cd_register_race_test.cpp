@@ -15,9 +15,7 @@ TEST_F(ReadCdTest, SavingWhileTheCommandLineAddsLosesNoEntry) {
     constexpr int kMostSaves = 200;
     setDiscs({{'D', "disc", "MyDisc"}});
     m_dir.write("disc/README.TXT", "r");
-    const std::string other = m_dir.write("other.qmv",
-                                          "\x02"
-                                          "D:\\\r\n");
+    const std::string other = m_dir.write("other.qmv", catalogueBytes({folder("D:\\")}));
 
     QProcess cli;
     cli.start("/bin/sh",

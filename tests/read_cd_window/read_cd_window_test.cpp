@@ -38,11 +38,8 @@ protected:
         m_dir.write("disc/README.TXT", "r");
         m_dir.write("disc/DATEN/A.TXT", "a");
     }
-    static constexpr char kDiscLines[] =
-        "\x02"
-        "D:\\\r\n\x01readme.txt\r\n\x02"
-        "D:\\DATEN\\\r\n\x01"
-        "a.txt\r\n";
+    inline static const std::string kDiscLines =
+        catalogueBytes({folder("D:\\"), file("readme.txt"), folder("D:\\DATEN\\"), file("a.txt")});
 
     // Scans the selected drive and expects save mode.
     void scanToSaveMode() {
@@ -196,7 +193,7 @@ TEST_F(ReadCdWindowTest, DiscWithFilesGoesToSaveModeAndEnterSaves) {
     QTest::keyClick(w.Edit1, Qt::Key_Return);
 
     const std::string file = m_program + "/MYDISC.qmv";
-    EXPECT_EQ(readFile(file), std::string(kDiscLines));
+    EXPECT_EQ(readFile(file), kDiscLines);
     const std::vector<RegisterEntry> entries = registered();
     ASSERT_EQ(entries.size(), 1u);
     EXPECT_EQ(entries[0].NumberText, "1");
@@ -382,7 +379,7 @@ TEST_F(ReadCdWindowTest, ExistingFileIsNeverOverwrittenAndAnotherNameIsAsked) {
         EXPECT_EQ(m_dialogs.saveFilters.back(), "CD-Struktur Datei (*.QMV)|*.QMV");
         EXPECT_EQ(readFile(existing), "alt");
         const std::string created = m_program + "/" + row.created;
-        EXPECT_EQ(readFile(created), std::string(kDiscLines));
+        EXPECT_EQ(readFile(created), kDiscLines);
         EXPECT_EQ(registered().back().Description, "MYDISC");
         EXPECT_EQ(registered().back().CatalogPath, toUpperAscii(created));
         EXPECT_FALSE(window().isVisible());
@@ -423,7 +420,7 @@ TEST_F(ReadCdWindowTest, EmptyDescriptionFailsWhateverNameUntilOneIsTyped) {
         window().Edit1->clear();
         QTest::keyClicks(window().Edit1, "Urlaub 2024");
         click(window().BitBtn1);
-        EXPECT_EQ(readFile(m_program + "/Urlaub 2024.qmv"), std::string(kDiscLines));
+        EXPECT_EQ(readFile(m_program + "/Urlaub 2024.qmv"), kDiscLines);
         EXPECT_EQ(registered().at(0).Description, "Urlaub 2024");
     }
 }
@@ -496,7 +493,7 @@ TEST_F(ReadCdWindowTest, FailedWriteShowsTheSystemErrorRemovesTheFileAndRegister
     click(window().BitBtn1);
     EXPECT_EQ(m_dialogs.boxes.size(), 1u);
     EXPECT_EQ(registered().size(), 1u);
-    EXPECT_EQ(readFile(m_program + "/MYDISC.qmv"), std::string(kDiscLines));
+    EXPECT_EQ(readFile(m_program + "/MYDISC.qmv"), kDiscLines);
 }
 
 TEST_F(ReadCdWindowTest, EjectingInSaveModeEmptiesTheDescription) {
@@ -516,7 +513,7 @@ TEST_F(ReadCdWindowTest, EjectingInSaveModeEmptiesTheDescription) {
     EXPECT_EQ(m_dialogs.boxes.size(), 1u);
     w.Edit1->setText("Gerettet");
     click(w.BitBtn1);
-    EXPECT_EQ(readFile(m_program + "/Gerettet.qmv"), std::string(kDiscLines));
+    EXPECT_EQ(readFile(m_program + "/Gerettet.qmv"), kDiscLines);
 }
 
 TEST_F(ReadCdWindowTest, InsertingADiscWhileOpenReplacesTypedText) {
