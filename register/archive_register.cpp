@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <functional>
+#include <unordered_map>
 
 #include "platform/text/ascii_case.h"
 #include "register/ini_file.h"
@@ -88,18 +89,36 @@ void setEntry(IniDocument& doc, const std::string& numberText, const std::string
         doc.set(kVolumesSection, key, volume.empty() ? std::string() : volumeIdentityText(volume));
 }
 
+// The values of one section by key, as IniDocument::value finds them (the first of equal
+// names, without regard to ASCII case), so that a register of thousands of entries is listed
+// without a scan of the section per entry.
+class SectionValues {
+public:
+    SectionValues(const IniDocument& doc, std::string_view section) {
+        for (auto& [key, value] : doc.section(section))
+            m_values.emplace(toLowerAscii(key), std::move(value));
+    }
+    std::string operator()(const std::string& key) const {
+        const auto found = m_values.find(toLowerAscii(key));
+        return found == m_values.end() ? std::string() : found->second;
+    }
+
+private:
+    std::unordered_map<std::string, std::string> m_values;
+};
+
 std::vector<RegisterEntry> listedEntries(const IniDocument& doc) {
     std::vector<RegisterEntry> entries;
+    const SectionValues archives(doc, kArchivesSection);
+    const SectionValues volumes(doc, kVolumesSection);
     for (auto& [key, value] : doc.section(kNamesSection)) {
         if (value.empty())
             continue;
         RegisterEntry entry;
         entry.Description = value;
         entry.NumberText = numberTextOf(key);
-        entry.CatalogPath =
-            doc.value(kArchivesSection, "CDArchive" + entry.NumberText).value_or("");
-        entry.volume = parseVolumeIdentity(
-            doc.value(kVolumesSection, "CDVolume" + entry.NumberText).value_or(""));
+        entry.CatalogPath = archives("CDArchive" + entry.NumberText);
+        entry.volume = parseVolumeIdentity(volumes("CDVolume" + entry.NumberText));
         entries.push_back(std::move(entry));
     }
     return entries;
