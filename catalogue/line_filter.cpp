@@ -20,13 +20,17 @@ double byteShare(char c) {
     return static_cast<unsigned char>(c) < 0x80 ? 0.01 : 0.003;
 }
 
+// Bytes per line start in usual catalogues (about one line in 27 bytes): a needle that must
+// stand at a name's start is compared at that share of the places.
+constexpr double kNameStartShare = 0.04;
+
 // Expected work per catalogue byte of looking for `needle`: the scan itself, which tests the
 // two rarest of its bytes first, and a comparison of each line that holds it.
-double costOf(std::string_view needle) {
+double costOf(const LineNeedle& needle) {
     double share = 1;
     double rarest = 1;
     double second = 1;
-    for (char c : needle) {
+    for (char c : needle.bytes) {
         const double s = byteShare(c);
         share *= s;
         if (s < rarest) {
@@ -36,18 +40,20 @@ double costOf(std::string_view needle) {
             second = s;
         }
     }
-    const double pair = needle.size() > 1 ? rarest * second : rarest;
+    const double pair = needle.bytes.size() > 1 ? rarest * second : rarest;
+    if (needle.atNameStart)
+        share *= kNameStartShare;
     return 0.001 + 0.1 * pair + share;
 }
 
 struct Choice {
     double cost = 0;
-    std::vector<std::string> needles;
+    std::vector<LineNeedle> needles;
 };
 
-void consider(Choice& best, bool& have, std::vector<std::string> needles) {
+void consider(Choice& best, bool& have, std::vector<LineNeedle> needles) {
     double cost = 0;
-    for (const std::string& needle : needles)
+    for (const LineNeedle& needle : needles)
         cost += costOf(needle);
     if (!have || cost < best.cost) {
         best.cost = cost;
@@ -77,17 +83,22 @@ LineFilter plainLineFilter(std::string_view p) {
         for (std::size_t i = 0; i <= lastWildcard; ++i) {
             if (!isWildcard(p[i]))
                 continue;
-            if (i > start && (anything == std::string_view::npos || start < anything))
-                consider(best, have, {std::string(p.substr(start, i - start))});
+            if (i > start && (anything == std::string_view::npos || start < anything)) {
+                consider(best, have,
+                         {{std::string(p.substr(start, i - start)), /*atNameStart=*/start == 0}});
+            }
             start = i + 1;
         }
     }
-    const std::string_view tail =
-        lastWildcard == std::string_view::npos ? p : p.substr(lastWildcard + 1);
+    const bool wholeTail = lastWildcard == std::string_view::npos;
+    const std::string_view tail = wholeTail ? p : p.substr(lastWildcard + 1);
     if (!tail.empty()) {
-        consider(best, have, {std::string(1, tail.back())});
-        for (std::size_t m = 1; m < tail.size(); ++m)
-            consider(best, have, {std::string(tail.substr(0, m)), std::string(tail.substr(m))});
+        consider(best, have, {{std::string(1, tail.back())}});
+        for (std::size_t m = 1; m < tail.size(); ++m) {
+            consider(
+                best, have,
+                {{std::string(tail.substr(0, m)), wholeTail}, {std::string(tail.substr(m - 1))}});
+        }
     }
     if (have) {
         filter.needles = std::move(best.needles);
@@ -99,7 +110,7 @@ LineFilter plainLineFilter(std::string_view p) {
 LineFilter runLineFilter(std::string_view run) {
     LineFilter filter;
     if (!run.empty()) {
-        filter.needles.emplace_back(run);
+        filter.needles.push_back({std::string(run)});
         filter.everyLine = false;
     }
     return filter;
@@ -112,7 +123,7 @@ LineFilter eitherLineFilter(const LineFilter& a, const LineFilter& b) {
         return both;
     both.everyLine = false;
     both.needles = a.needles;
-    for (const std::string& needle : b.needles) {
+    for (const LineNeedle& needle : b.needles) {
         if (std::find(both.needles.begin(), both.needles.end(), needle) == both.needles.end())
             both.needles.push_back(needle);
     }

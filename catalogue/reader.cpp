@@ -81,10 +81,12 @@ constexpr std::size_t kPaceBytes = 4096;
 
 // A needle of the pattern's filter as the block scan looks for it: each byte with the other
 // byte that may stand for it (its capital, when letter case is ignored), or -1; and the two
-// rarest places of it, which the scan tests first.
+// rarest places of it, which the scan tests first. A needle at a name's start stands right
+// after a line's marker byte, so the byte before that is a CR or a LF.
 struct Needle {
     std::string bytes;
     std::vector<int> partners;
+    bool atNameStart = false;
     std::size_t first = 0;
     std::size_t second = 0;
 };
@@ -198,6 +200,7 @@ __attribute__((target("avx2"))) std::size_t nextLivelyGroupAvx2(const char* bloc
     }
     return group;
 }
+
 #endif
 
 using LivelyGroupFinder = std::size_t (*)(const char*, std::size_t, std::size_t, const GroupTest&,
@@ -237,16 +240,22 @@ public:
           m_sink(sink),
           m_index(index),
           m_control(control) {
+        memset(m_storage.get(), 0, kFrontPad);
         m_block = m_storage.get() + kFrontPad;
+        // The first line of the file starts at m_block[0], and every other block starts at a
+        // line start too (see fill): a line end before it stands for what was there.
+        m_block[-1] = '\n';
         const LineFilter& filter = m_pattern.lineFilter();
         m_everyLine = filter.everyLine;
-        for (const std::string& bytes : filter.needles) {
+        for (const LineNeedle& wanted : filter.needles) {
+            const std::string& bytes = wanted.bytes;
             if (bytes.empty() || bytes.size() > kBackPad - 64 || m_needles.size() == 8) {
                 m_everyLine = true;
                 break;
             }
             Needle needle;
             needle.bytes = bytes;
+            needle.atNameStart = wanted.atNameStart;
             for (char c : bytes) {
                 needle.partners.push_back(
                     filter.caseless ? foldedPartner(static_cast<unsigned char>(c)) : -1);
@@ -339,8 +348,10 @@ private:
     std::uint64_t m_lineOffset = 0;   // of the line being used
     std::uint64_t m_blockOffset = 0;  // file offset of m_block[0]
 
-    // Zeroed, so that the padding never holds unset bytes.
-    std::unique_ptr<char[]> m_storage{new char[kFrontPad + kBlockSize + kBackPad]()};
+    // Only the pads are zeroed (the front here, the back by each fill): the block's bytes are
+    // looked at only once read, and a zeroed block would cost a write of it per catalogue.
+    std::unique_ptr<char[]> m_storage =
+        std::make_unique_for_overwrite<char[]>(kFrontPad + kBlockSize + kBackPad);
     char* m_block = nullptr;
     std::size_t m_begin = 0;  // unprocessed bytes are m_begin..m_end of the block
     std::size_t m_end = 0;
@@ -365,6 +376,7 @@ bool CatalogueSearch::fill(ReadFile& file) {
             return false;
         if (got == 0) {
             m_atEnd = true;
+            memset(m_block + m_end, 0, kBackPad);
             return true;
         }
         const void* mark = memchr(m_block + m_end, kEndOfFileMark, got);
@@ -459,6 +471,8 @@ bool CatalogueSearch::run(ReadFile& file) {
 inline bool CatalogueSearch::needleAt(std::size_t at) const {
     const char* start = m_block + at;
     for (const Needle& needle : m_needles) {
+        if (needle.atNameStart && start[-2] != '\r' && start[-2] != '\n')
+            continue;
         std::size_t k = 0;
         while (k < needle.bytes.size() &&
                (start[k] == needle.bytes[k] ||

@@ -7,6 +7,7 @@
 #include "catalogue/search_pattern.h"
 #include "cli/commands.h"
 #include "platform/fs/case_path.h"
+#include "platform/fs/file_system.h"
 #include "platform/process/end_signals.h"
 #include "platform/text/failure_text.h"
 #include "register/archive_register.h"
@@ -99,6 +100,11 @@ private:
 }  // namespace
 
 int runSearch(const SearchOptions& options) {
+    // Rows that nobody watches come go out in few large writes; a terminal still gets each
+    // line as it is found.
+    static char outputBuffer[256 * 1024];
+    if (!isTerminal(1))
+        std::setvbuf(stdout, outputBuffer, _IOFBF, sizeof outputBuffer);
     std::vector<ListedCatalogue> catalogues;
     if (options.catalogs.empty()) {
         std::vector<RegisterEntry> entries;

@@ -22,8 +22,9 @@ bool holdsNeedle(const LineFilter& filter, std::string name) {
         return true;
     if (filter.caseless)
         name = foldLetterCase(name);
-    for (const std::string& needle : filter.needles) {
-        if (name.find(needle) != std::string::npos)
+    for (const LineNeedle& needle : filter.needles) {
+        if (needle.atNameStart ? name.starts_with(needle.bytes)
+                               : name.find(needle.bytes) != std::string::npos)
             return true;
     }
     return false;
@@ -74,28 +75,40 @@ TEST(LineFilter, EveryMatchHoldsANeedle) {
     }
 }
 
-// The filter's choices: one required run, or the two halves of a wildcard-free tail.
+// The filter's choices: one required run, or the two overlapping parts of a wildcard-free
+// tail; runs that the name starts with are looked for only there.
 TEST(LineFilter, NeedlesByPatternShape) {
     const struct {
         const char* pattern;
-        std::vector<std::string> needles;
+        std::vector<LineNeedle> needles;
         bool everyLine;
     } cases[] = {
         {"*", {}, true},
         {"*.*", {}, true},
         {"", {}, true},
-        {"file_9*", {"file_9"}, false},  // taken byte by byte from the name's start
-        {"read*.*", {"read"}, false},    // the closing "*.*" asks for nothing
-        {"*a*b.t?t", {"b.t"}, false},    // the rarest of the required runs
+        {"file_9*", {{"file_9", true}}, false},  // taken byte by byte from the name's start
+        {"read*.*", {{"read", true}}, false},    // the closing "*.*" asks for nothing
+        {"*a*b.t?t", {{"b.t"}}, false},          // the rarest of the required runs
     };
     for (const auto& c : cases) {
         const LineFilter filter = plainLineFilter(c.pattern);
         EXPECT_EQ(filter.everyLine, c.everyLine) << c.pattern;
         EXPECT_EQ(filter.needles, c.needles) << c.pattern;
     }
-    // A tail is split in two, each part looked for.
-    EXPECT_EQ(plainLineFilter("*_7_42.dat").needles.size(), 2u);
-    EXPECT_EQ(plainLineFilter("einzelstueck.txt").needles.size(), 2u);
+    // A tail is split in two parts that share a byte: its start, and the rest from the byte
+    // before the split on. Only a tail that is the whole pattern starts the name.
+    for (const char* pattern : {"*_7_42.dat", "einzelstueck.txt", "readme", "*.txt"}) {
+        const LineFilter filter = plainLineFilter(pattern);
+        ASSERT_EQ(filter.needles.size(), 2u) << pattern;
+        const std::string tail = std::string(pattern).substr(pattern[0] == '*');
+        const LineNeedle& head = filter.needles[0];
+        const LineNeedle& rest = filter.needles[1];
+        EXPECT_TRUE(tail.starts_with(head.bytes)) << pattern;
+        EXPECT_TRUE(tail.ends_with(rest.bytes)) << pattern;
+        EXPECT_EQ(head.bytes.size() + rest.bytes.size(), tail.size() + 1) << pattern;
+        EXPECT_EQ(head.atNameStart, pattern[0] != '*') << pattern;
+        EXPECT_FALSE(rest.atNameStart) << pattern;
+    }
 }
 
 // The search pattern's filter: both encodings' needles for a non-ASCII pattern, folded ones

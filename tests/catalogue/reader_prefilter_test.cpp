@@ -128,6 +128,24 @@ TEST_F(ReaderFilterTest, AgreesWithPlainReadingAtEveryGroupOffset) {
     }
 }
 
+// A name that a pattern's start is looked for at: at the very start of the file, after a CR
+// alone, after CR LF, after a line with a LF inside, and as the last line without a line end.
+TEST_F(ReaderFilterTest, AgreesWithPlainReadingWhereNamesStartTheirLines) {
+    const std::vector<std::string> catalogues = {
+        makeLine(kFileLine, "readme") + "\r\n",
+        makeLine(kMemberLine, "readme.txt") + "\r" + makeLine(kFileLine, "read.me") + "\r",
+        makeLine(kFolderLine, "D:\\") + "\r\n" + makeLine(kZipLine, "readme.zip") + "\r\n",
+        makeLine(kFileLine, "x\nreadme") + "\r\n" + makeLine(kFileLine, "\nreadme") + "\r\n",
+        makeLine(kFileLine, "xx") + "\r\n" + makeLine(kFileLine, "readmexx"),
+        "\r\n" + makeLine(kFileLine, "rxeadme") + "\r\r" + makeLine(kFileLine, "file_9.dat"),
+    };
+    for (const std::string& bytes : catalogues) {
+        expectPlainRows(bytes, {"readme", "read*", "rea?me", "file_9*", "r*.txt", "?eadme"});
+        if (HasFatalFailure())
+            return;
+    }
+}
+
 // Patterns with umlauts against names in UTF-8 and in Windows-1252, whose runs and lead bytes
 // differ between the two forms.
 TEST_F(ReaderFilterTest, AgreesWithPlainReadingForPatternsInTwoEncodings) {
