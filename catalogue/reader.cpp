@@ -303,8 +303,13 @@ private:
     // Handles every line from m_begin that ends at a CR before m_end and moves m_begin past
     // it (and past a LF right after its CR). False when the search is to end.
     bool handleEndedLines();
-    // Handles the lines of [from, to), both line starts, with the state valid at `from`.
+    // Handles the lines of [from, to), both line starts, with the state valid at `from`. The
+    // state is brought on only to the lines that become rows, and to `to`.
     void handleStretch(std::size_t from, std::size_t to);
+    // True when the line (marker and text) gives a row: a name line whose name matches.
+    bool isRow(std::string_view line) const;
+    // Hands on the row of a line that isRow, with the state valid at its start.
+    void addRowOf(std::string_view line);
     // Every line of [from, to) handled one by one, for a pattern without a filter.
     void handleEveryLine(std::size_t from, std::size_t to);
     // True when a needle starts at m_block[at].
@@ -525,14 +530,15 @@ void CatalogueSearch::handleEveryLine(std::size_t from, std::size_t to) {
 }
 
 void CatalogueSearch::handleStretch(std::size_t from, std::size_t to) {
-    std::size_t known = from;  // the state holds for the line starting here
+    std::size_t known = from;  // the folder and archive state hold for the line starting here
+    std::size_t next = from;   // the lines before this one are done with
     std::size_t group = from & ~std::size_t{63};
     while (!m_stopped) {
         std::uint64_t places = 0;
         group = m_nextLivelyGroup(m_block, group, to, m_test, places);
         if (group >= to)
             break;
-        places &= bitsFrom(known - std::min(known, group));
+        places &= bitsFrom(next - std::min(next, group));
         if (to - group < 64)
             places &= ~bitsFrom(to - group);
         // The first place where a whole needle stands.
@@ -544,25 +550,44 @@ void CatalogueSearch::handleStretch(std::size_t from, std::size_t to) {
         }
         const std::size_t at = group + static_cast<unsigned>(__builtin_ctzll(places));
         // The line around `at`: after the last CR before it (and its LF), up to the next CR.
-        const void* before = memrchr(m_block + known, '\r', at - known);
-        std::size_t start = known;
+        const void* before = memrchr(m_block + next, '\r', at - next);
+        std::size_t start = next;
         if (before != nullptr)
             start = lineAfter(static_cast<std::size_t>(static_cast<const char*>(before) - m_block));
-        if (start > at) {
-            // A LF right after a CR belongs to no line.
-            catchUp(known, start);
-            known = start;
-            group = known & ~std::size_t{63};
-            continue;
+        if (start <= at) {
+            // (A LF right after a CR belongs to no line.)
+            const auto cr = static_cast<std::size_t>(findCr(m_block + at, to - at) - m_block);
+            if (isRow(lineAt(start, cr))) {
+                // Only a row needs the folder and archive it stands in.
+                catchUp(known, start);
+                known = start;
+                m_lineOffset = m_blockOffset + start;
+                addRowOf(lineAt(start, cr));
+            }
+            start = lineAfter(cr);
         }
-        const auto cr = static_cast<std::size_t>(findCr(m_block + at, to - at) - m_block);
-        catchUp(known, start);
-        m_lineOffset = m_blockOffset + start;
-        handleLine(lineAt(start, cr));
-        known = lineAfter(cr);
-        group = known & ~std::size_t{63};
+        next = start;
+        group = next & ~std::size_t{63};
     }
     catchUp(known, to);
+}
+
+bool CatalogueSearch::isRow(std::string_view line) const {
+    if (line.empty())
+        return false;
+    switch (line[0]) {
+        case kFolderLine:
+            return false;
+        case kMemberLine:
+            return m_request.searchInZip && m_pattern.matches(line.substr(1));
+        default:
+            return m_pattern.matches(line.substr(1));
+    }
+}
+
+void CatalogueSearch::addRowOf(std::string_view line) {
+    const bool member = line[0] == kMemberLine;
+    addRow(line.substr(1), member && m_haveArchive ? m_archive : m_folder);
 }
 
 std::size_t CatalogueSearch::lastLineWith(char marker, std::size_t from, std::size_t to) const {
