@@ -2,6 +2,7 @@
 
 #include <string>
 #include <string_view>
+#include <utility>
 #include <vector>
 
 namespace korvanex {
@@ -40,6 +41,10 @@ struct LineFilter {
 // and keeps the choice that the fewest lines of usual catalogues pass. "*", "*.*" and the empty
 // pattern have no filter.
 LineFilter plainLineFilter(std::string_view pattern);
+
+// The two places of a needle (offsets into it; the same for a one-byte needle) whose bytes
+// together stand the least often in usual catalogues: a scan tests them before the whole needle.
+std::pair<std::size_t, std::size_t> scanPlaces(std::string_view needle);
 
 // A filter of one needle (none for an empty one), for rules that need `run` in a row.
 LineFilter runLineFilter(std::string_view run);

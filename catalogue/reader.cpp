@@ -7,6 +7,7 @@
 #include <memory>
 #include <optional>
 #include <string_view>
+#include <tuple>
 #include <vector>
 
 #ifdef __SSE2__
@@ -214,14 +215,6 @@ LivelyGroupFinder livelyGroupFinder() {
     return nextLivelyGroup;
 }
 
-// How often a byte stands in typical file names, roughly: bytes early in this list are common.
-int commonness(char c) {
-    static constexpr std::string_view kCommonFirst = "e.tairsonlcdmphu0123456789_gbfywkvx-jqz";
-    const std::size_t at = kCommonFirst.find(c);
-    return at == std::string_view::npos ? static_cast<int>(kCommonFirst.size())
-                                        : static_cast<int>(at);
-}
-
 // One pass over the file: splits it into lines by the catalogue's reading rules and hands each
 // to the search state. Holds one block and, for an over-long line, its first kLineLimit bytes.
 //
@@ -260,15 +253,7 @@ public:
                 needle.partners.push_back(
                     filter.caseless ? foldedPartner(static_cast<unsigned char>(c)) : -1);
             }
-            // The two places of the rarest bytes (later ones on a tie: names vary at the end).
-            std::vector<std::size_t> order(bytes.size());
-            for (std::size_t k = 0; k < order.size(); ++k)
-                order[k] = order.size() - 1 - k;
-            std::stable_sort(order.begin(), order.end(), [&](std::size_t x, std::size_t y) {
-                return commonness(bytes[x]) > commonness(bytes[y]);
-            });
-            needle.first = order[0];
-            needle.second = order.size() > 1 ? order[1] : order[0];
+            std::tie(needle.first, needle.second) = scanPlaces(bytes);
             m_needles.push_back(std::move(needle));
         }
         if (request.folderNames) {

@@ -111,6 +111,21 @@ TEST(LineFilter, NeedlesByPatternShape) {
     }
 }
 
+// The places a scan tests first lie inside the needle and are two, once it has two bytes;
+// with a measured pair that is rare, they are that pair.
+TEST(LineFilter, ScanPlacesLieInTheNeedle) {
+    for (const char* needle :
+         {"t", "xt", "txt", ".txt", "_7_42.dat", "eeee", "\xc3\xa4rger", "ZZ"}) {
+        const auto [first, second] = scanPlaces(needle);
+        const std::size_t size = std::string_view(needle).size();
+        EXPECT_LT(first, size) << needle;
+        EXPECT_LT(second, size) << needle;
+        EXPECT_EQ(first == second, size == 1) << needle;
+    }
+    // "tx" is far rarer in file names than "xt" (next, text, ...).
+    EXPECT_EQ(scanPlaces("txt"), std::make_pair(std::size_t{0}, std::size_t{1}));
+}
+
 // The search pattern's filter: both encodings' needles for a non-ASCII pattern, folded ones
 // when letter case is ignored; each still lets every match through.
 TEST(LineFilter, SearchPatternFormsAndOptions) {
