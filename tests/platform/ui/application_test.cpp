@@ -1,5 +1,6 @@
 #include "platform/ui/application.h"
 
+#include "platform/text/failure.h"
 #include "platform/ui/dialogs.h"
 #include "support/scripted_dialogs.h"
 
@@ -72,6 +73,20 @@ TEST_F(ApplicationErrorBox, ExceptionFromHandlerShowsTitledErrorBoxWithFullStop)
     QCoreApplication::sendEvent(&thrower, &event);
     EXPECT_EQ(thrower.handled, 2);
     EXPECT_EQ(recorder.boxes.size(), 1u);
+}
+
+// A failure of the core is shown in its German words, never its developer's line (what()),
+// from an event as from a handler.
+TEST_F(ApplicationErrorBox, CoreFailureIsShownInItsWords) {
+    const Failure failure(FailureKind::NotAnInteger, "/x/CDArchiv.ini", 0, "X");
+    Thrower thrower;
+    thrower.action = [&] { throw failure; };
+    QEvent event(QEvent::User);
+    QCoreApplication::sendEvent(&thrower, &event);
+    Application::runHandler([&] { throw failure; });
+    ASSERT_EQ(recorder.boxes.size(), 2u);
+    for (const auto& box : recorder.boxes)
+        EXPECT_EQ(box.text, "'X' ist kein gültiger Integerwert.");
 }
 
 TEST_F(ApplicationErrorBox, SilentAbortShowsNothing) {
