@@ -34,3 +34,12 @@ wait_for_window() {
     done
     echo "$win"
 }
+
+# await_main_window: waits for the search window to show and settle, then sets win to its id
+# and X, Y, WIDTH, HEIGHT to its place; ends the script when it does not show.
+await_main_window() {
+    win=$(wait_for_window '^Korvanex$')
+    [ -n "$win" ] || { echo "korvanex did not show its window"; exit 1; }
+    sleep 0.8
+    eval "$(xdotool getwindowgeometry --shell "$win")"
+}

@@ -45,10 +45,7 @@ INI
 
 "$prog/korvanex" >/dev/null 2>&1 &
 pid=$!
-win=$(wait_for_window '^Korvanex$')
-[ -n "$win" ] || { echo "korvanex did not show its window"; exit 1; }
-sleep 0.8
-eval "$(xdotool getwindowgeometry --shell "$win")"  # X, Y, WIDTH, HEIGHT
+await_main_window
 
 # The catalogue list's menu on its first entry, then the catalogue as a tree.
 xdotool mousemove $((X + 150)) $((Y + 120)) click 3

@@ -66,10 +66,7 @@ INI
 
 "$prog/korvanex" >/dev/null 2>&1 &
 pid=$!
-win=$(wait_for_window '^Korvanex$')
-[ -n "$win" ] || { echo "korvanex did not show its window"; exit 1; }
-sleep 0.8
-eval "$(xdotool getwindowgeometry --shell "$win")"  # X, Y, WIDTH, HEIGHT
+await_main_window
 xdotool mousemove $((X + 200)) $((Y + 60))
 sleep 0.3
 shot search_window_start

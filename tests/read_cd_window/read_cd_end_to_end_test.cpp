@@ -30,8 +30,8 @@
 #include "search_window/search_form.h"
 #include "support/drives_below.h"
 #include "support/fuse_mount.h"
+#include "support/program_windows.h"
 #include "support/scripted_dialogs.h"
-#include "support/silent_desktop.h"
 #include "support/temp_dir.h"
 
 namespace korvanex::testing {
@@ -102,15 +102,9 @@ TEST(ReadCdEndToEnd, MountScanSaveUnmountAndSearch) {
     const std::string mountPoint = dir.mkdir("mnt");
 
     // The program's wiring: search window, read-CD window, media watcher.
-    SilentPlayer player;
-    DialogSounds sounds(player);
-    NoEditor editor;
-    TSearchForm form(sounds, editor);
-    form.show();
-    TArchiveCD window(&form);
-    window.setReloadFlagSetter([&form] { form.setReloadFlag(); });
-    window.setMainHintHandler([&form] { form.DisplayHint(); });
-    form.setReadCdLauncher([&window] { window.exec(); });
+    ProgramWindows windows;
+    TSearchForm& form = windows.form;
+    TArchiveCD& window = *windows.window;
     MediaWatcher watcher(
         [app](unsigned message, std::uintptr_t wParam) { app->dispatchMessage(message, wParam); });
     ASSERT_TRUE(watcher.start());

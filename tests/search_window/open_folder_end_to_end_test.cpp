@@ -44,8 +44,8 @@
 #include "search_window/search_form.h"
 #include "support/drives_below.h"
 #include "support/fuse_mount.h"
+#include "support/program_windows.h"
 #include "support/scripted_dialogs.h"
-#include "support/silent_desktop.h"
 #include "support/temp_dir.h"
 
 // The file manager's D-Bus interface, writing down every ShowItems call.
@@ -171,15 +171,9 @@ TEST(OpenFolderEndToEnd, ReadSearchShowThenAskForTheDiscAndShowItWhereItIsMounte
     const std::optional<VolumeInfo> volume = probeVolume(iso);
     ASSERT_TRUE(volume && !volume->uuid.empty());
 
-    SilentPlayer player;
-    DialogSounds sounds(player);
-    NoEditor editor;
-    TSearchForm form(sounds, editor);
-    form.show();
-    TArchiveCD window(&form);
-    window.setReloadFlagSetter([&form] { form.setReloadFlag(); });
-    window.setMainHintHandler([&form] { form.DisplayHint(); });
-    form.setReadCdLauncher([&window] { window.exec(); });
+    ProgramWindows windows;
+    TSearchForm& form = windows.form;
+    TArchiveCD& window = *windows.window;
     MediaWatcher watcher(
         [app](unsigned message, std::uintptr_t wParam) { app->dispatchMessage(message, wParam); });
     ASSERT_TRUE(watcher.start());
