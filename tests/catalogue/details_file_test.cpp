@@ -91,11 +91,7 @@ const CatalogueChange kChanges[] = {
      },
      DetailsState::Valid},
     {"a line added by hand",
-     [](const std::string& c) {
-         writeFile(c, kCatalogue +
-                          "\x01"
-                          "c.txt\r\n");
-     },
+     [](const std::string& c) { writeFile(c, kCatalogue + catalogueBytes({file("c.txt")})); },
      DetailsState::Stale},
     {"a letter changed, same size, new time",
      [](const std::string& c) {
@@ -148,9 +144,7 @@ TEST_F(DetailsFileTest, LastCheckIsRecordedAndKeepsTheRest) {
     EXPECT_EQ(loaded.view().all(), expected);
 
     // After a change by hand the old details are not brought back to life by a check.
-    writeFile(catalogue, kCatalogue +
-                             "\x01"
-                             "neu.txt\r\n");
+    writeFile(catalogue, kCatalogue + catalogueBytes({file("neu.txt")}));
     EXPECT_EQ(errorOf(recordLastCheck(catalogue, 1798238400, "x"), catalogue), ESTALE);
     EXPECT_EQ(stateNow(), DetailsState::Stale);
     const std::string none = dir.write("NONE.qmv", kCatalogue);

@@ -14,6 +14,7 @@
 #include "catalogue/catalogue_name.h"
 #include "catalogue/details_file.h"
 #include "platform/text/ascii_case.h"
+#include "support/catalogue_bytes.h"
 #include "support/temp_dir.h"
 
 namespace korvanex::testing {
@@ -39,7 +40,7 @@ struct ScriptedQuestion {
 class DiscSaveTest : public ::testing::Test {
 protected:
     void SetUp() override {
-        scan.lines = {std::string("\x02") + "D:", std::string("\x01") + "A.TXT"};
+        scan.lines = {folder("D:"), file("A.TXT")};
         scan.details = {FileDetails{0, 1, 0, 0, {}}};
         writeFile(settings,
                   "[CDNames]\r\nCDName1=Erste\r\nCDName3=Dritte\r\n[CDArchives]\r\n"
@@ -65,7 +66,7 @@ protected:
     ArchiveRegister reg{settings};
     ScanState scan;
     VolumeIdentity identity{"URLAUB", "2026-12-24-10-19-28-00"};
-    const std::string catalogueBytes = std::string("\x02") + "D:\r\n\x01" + "A.TXT\r\n";
+    const std::string savedBytes = catalogueBytes({folder("D:"), file("A.TXT")});
 };
 
 TEST_F(DiscSaveTest, SavesUnderTheDescriptionAndRegistersAtTheLowestFreeNumber) {
@@ -74,7 +75,7 @@ TEST_F(DiscSaveTest, SavesUnderTheDescriptionAndRegistersAtTheLowestFreeNumber) 
     ASSERT_TRUE(saved);
     EXPECT_TRUE(script.asked.empty());
     EXPECT_EQ(saved->nativePath, data / "Urlaub 98.qmv");
-    EXPECT_EQ(readFile(saved->nativePath), catalogueBytes);
+    EXPECT_EQ(readFile(saved->nativePath), savedBytes);
     EXPECT_EQ(saved->number, 2);
     EXPECT_FALSE(saved->detailsFailure);
     EXPECT_TRUE(fileExists(detailsPathFor(saved->nativePath))) << "the details file lies beside it";
@@ -137,7 +138,7 @@ TEST_F(DiscSaveTest, AChosenNameIsUsedAsItIsAndARetryKeepsTheDescriptionsName) {
     ASSERT_TRUE(saved);
     EXPECT_EQ(script.asked, (std::vector<std::string>{data / "Urlaub.qmv", data / "Urlaub.qmv"}));
     EXPECT_EQ(saved->nativePath, data / "sub-Urlaub.qmv");
-    EXPECT_EQ(readFile(data / "sub-Urlaub.qmv"), catalogueBytes);
+    EXPECT_EQ(readFile(data / "sub-Urlaub.qmv"), savedBytes);
     EXPECT_EQ(readFile(data / "Urlaub.qmv"), "alt");
     ASSERT_TRUE(entryNumbered("2"));
     EXPECT_EQ(entryNumbered("2")->CatalogPath, toUpperAscii(data / "sub-Urlaub.qmv"));
@@ -171,7 +172,7 @@ TEST_F(DiscSaveTest, DetailsThatCannotBeWrittenComeBackBesideTheSave) {
     EXPECT_EQ(saved->detailsFailure->kind(), FailureKind::DetailsNotWritten);
     EXPECT_EQ(saved->detailsFailure->path(), data / "Urlaub.qmv");
     EXPECT_NE(saved->detailsFailure->errorNumber(), 0);
-    EXPECT_EQ(readFile(saved->nativePath), catalogueBytes);
+    EXPECT_EQ(readFile(saved->nativePath), savedBytes);
     EXPECT_TRUE(entryNumbered("2"));
 }
 

@@ -10,6 +10,7 @@
 
 #include "catalogue/catalogue_error.h"
 #include "catalogue/catalogue_list_search.h"
+#include "support/catalogue_bytes.h"
 #include "support/file_size_limit.h"
 #include "support/search_recorder.h"
 #include "support/temp_dir.h"
@@ -21,11 +22,9 @@ using testing::TempDir;
 
 // A disc of `count` files name0.txt ... in its root.
 std::deque<std::string> disc(const std::string& name, int count) {
-    std::deque<std::string> lines = {
-        "\x02"
-        "D:\\"};
+    std::deque<std::string> lines = {folder("D:\\")};
     for (int i = 0; i < count; ++i) {
-        lines.push_back("\x01" + name + std::to_string(i) + ".txt");
+        lines.push_back(file(name + std::to_string(i) + ".txt"));
     }
     return lines;
 }

@@ -12,6 +12,7 @@
 #include "catalogue/checksum_pass.h"
 #include "catalogue/scanner.h"
 #include "platform/fs/posix_folder_enumerator.h"
+#include "support/catalogue_bytes.h"
 #include "support/scan_fixture.h"
 
 namespace korvanex::testing {
@@ -198,7 +199,7 @@ TEST_F(ScanDetailsTest, TheCatalogueTreeShowsSizesAndFolderTotals) {
     EXPECT_EQ(tree.node(CatalogueTree::kTop).size, 9 + big.size() + zipBytes.size());
 
     // Changed by hand: the tree is the same, without sizes.
-    writeFile(catalogue, bytes + "\x01neu.txt\r\n");
+    writeFile(catalogue, bytes + catalogueBytes({file("neu.txt")}));
     const CatalogueTree stale = CatalogueTree::read(catalogue, catalogue);
     EXPECT_EQ(stale.detailsState(), DetailsState::Stale);
     for (CatalogueTree::Id id = 1; id < stale.size(); ++id)

@@ -142,8 +142,8 @@ TEST(ReadCdEndToEnd, MountScanSaveUnmountAndSearch) {
     QTest::mouseClick(form.BitBtn2, Qt::LeftButton);  // "CD Einlesen ..." returns on close
     ASSERT_TRUE(saved);
 
-    const std::string expected =
-        "\x02" + drive + "\r\n\x01readme.txt\r\n\x02" + drive + "DATEN\\\r\n\x01katalog.pdf\r\n";
+    const std::string expected = catalogueBytes(
+        {folder(drive), file("readme.txt"), folder(drive + "DATEN\\"), file("katalog.pdf")});
     EXPECT_EQ(testing::readFile(program + "/MYDISC.qmv"), expected);
     const std::vector<RegisterEntry> entries =
         ArchiveRegister(program + "/CDArchiv.ini").LoadArchiveRegister();
