@@ -116,19 +116,14 @@ TEST(CatalogueTree, AnUnreadableCatalogueIsReported) {
 
 TEST(CatalogueTree, AHundredThousandLinesBecomeATree) {
     testing::TempDir dir;
-    std::string bytes;
-    for (int folder = 0; folder < 1000; ++folder) {
-        bytes +=
-            "\x02"
-            "D:\\TEIL" +
-            std::to_string(folder / 100) + "\\ORDNER" + std::to_string(folder) + "\\\r\n";
-        for (int file = 0; file < 99; ++file)
-            bytes +=
-                "\x01"
-                "datei" +
-                std::to_string(file) + ".txt\r\n";
+    std::vector<std::string> lines;
+    for (int n = 0; n < 1000; ++n) {
+        lines.push_back(
+            folder("D:\\TEIL" + std::to_string(n / 100) + "\\ORDNER" + std::to_string(n) + "\\"));
+        for (int i = 0; i < 99; ++i)
+            lines.push_back(file("datei" + std::to_string(i) + ".txt"));
     }
-    const std::string path = dir.write("gross.qmv", bytes);
+    const std::string path = dir.write("gross.qmv", catalogueBytes(lines));
     const CatalogueTree tree = CatalogueTree::read(path, path);
     EXPECT_EQ(tree.node(CatalogueTree::kTop).filesBelow, 99000u);
     EXPECT_EQ(tree.size(), 1u + 1u + 10u + 1000u + 99000u);

@@ -19,21 +19,15 @@ namespace {
 
 // A disc of `files` files in `folders` folders, one ZIP with members among them.
 std::string disc(const std::string& tag, int folders, int files) {
-    std::string bytes;
+    std::vector<std::string> lines;
     for (int f = 0; f < folders; ++f) {
-        bytes +=
-            "\x02"
-            "D:\\" +
-            tag + std::to_string(f) + "\\\r\n";
+        lines.push_back(folder("D:\\" + tag + std::to_string(f) + "\\"));
         for (int i = 0; i < files; ++i)
-            bytes +=
-                "\x01"
-                "datei" +
-                std::to_string(i) + (i % 3 == 0 ? ".txt" : ".bin") + "\r\n";
+            lines.push_back(file("datei" + std::to_string(i) + (i % 3 == 0 ? ".txt" : ".bin")));
         if (f == 1)
-            bytes += catalogueBytes({zip("paket.zip"), member("innen.txt"), member("bild.bmp")});
+            lines.insert(lines.end(), {zip("paket.zip"), member("innen.txt"), member("bild.bmp")});
     }
-    return bytes;
+    return catalogueBytes(lines);
 }
 
 class ThreadedSearch : public ::testing::Test {

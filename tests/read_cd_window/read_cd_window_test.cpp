@@ -108,9 +108,7 @@ TEST_F(ReadCdWindowTest, PickingADriveSelectsItAndProposesItsLabel) {
     QTest::keyClick(w.DriveComboBox1, Qt::Key_Down);
     click(w.BitBtn1);
     ASSERT_FALSE(w.scanState().lines.empty());
-    EXPECT_EQ(w.scanState().lines.front(),
-              "\x02"
-              "E:\\");
+    EXPECT_EQ(w.scanState().lines.front(), folder("E:\\"));
 }
 
 // What a rebuild does to the chosen drive E: and the typed description, by what changed.
@@ -625,11 +623,8 @@ TEST_F(ReadCdWindowTest, BrokenArchiveEndsTheScanNormally) {
     EXPECT_TRUE(w.BitBtn1->isEnabled());
     EXPECT_TRUE(w.Edit1->isEnabled());
     EXPECT_FALSE(w.scanState().running);
-    EXPECT_EQ(w.scanState().lines, (std::deque<std::string>{"\x02"
-                                                            "D:\\",
-                                                            "\x01kaputt.zip",
-                                                            "\x01"
-                                                            "b.txt"}));
+    EXPECT_EQ(w.scanState().lines,
+              (std::deque<std::string>{folder("D:\\"), file("kaputt.zip"), file("b.txt")}));
 }
 
 TEST_F(ReadCdWindowTest, ArchivesSwitchInTheRegisterListsFurtherArchivesWithTheZipOption) {
@@ -639,16 +634,8 @@ TEST_F(ReadCdWindowTest, ArchivesSwitchInTheRegisterListsFurtherArchivesWithTheZ
                   {"tar", "cf", m_dir / "disc/paket.tar", "-C", m_dir / "members", "A.TXT"}),
               0);
     const ArchiveRegister reg(m_program + "/CDArchiv.ini");
-    const std::deque<std::string> asFile = {
-        "\x02"
-        "D:\\",
-        "\x01paket.tar"};
-    const std::deque<std::string> listed = {
-        "\x02"
-        "D:\\",
-        "\x03paket.tar",
-        "\x04"
-        "a.txt"};
+    const std::deque<std::string> asFile = {folder("D:\\"), file("paket.tar")};
+    const std::deque<std::string> listed = {folder("D:\\"), zip("paket.tar"), member("a.txt")};
     struct Row {
         const char* name;
         bool archives;
