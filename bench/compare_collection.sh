@@ -3,8 +3,9 @@
 # fixed-string search for the pattern's literal, in paired runs (ours, rg, ours, rg, ...), one
 # thread against one thread and all cores against all cores; the files are in the page cache.
 # Prints per pattern the median wall times and the median of the pairs' ratios, and lines
-# "ratio collection <threads> <pattern>: X" (ours / rg). Also the one-thread read() speed
-# of the collection (cat into /dev/null) against the one-thread search.
+# "ratio collection <threads> <pattern>: X" (ours / rg). For each one-thread search also the
+# one-thread read() speed of the collection (cat into /dev/null, timed in the same rounds) as
+# the share the search reaches of it: "read share collection <pattern>: N %".
 #
 # usage: compare_collection.sh [BIN_DIR]
 #   COLLECTION=DIR  the collection to search (default: build-bench/collection-COUNT, made here)
@@ -42,9 +43,10 @@ wall() {
 }
 median() { sort -g | awk '{ v[NR] = $1 } END { print (NR % 2) ? v[(NR + 1) / 2] : (v[NR / 2] + v[NR / 2 + 1]) / 2 }'; }
 
-# Paired runs of ours ($1 = threads) and rg (-j$2, empty for all cores) for one pattern.
+# Paired runs of ours ($1 = threads) and rg (-j$2, empty for all cores) for one pattern; with
+# one thread, cat too in each round.
 pair() {
-    local threads=$1 jobs=$2 pattern=$3 literal=$4 a b ours=() peer=() ratios=()
+    local threads=$1 jobs=$2 pattern=$3 literal=$4 a b c ours=() peer=() ratios=() shares=()
     local rgargs=(-F --no-messages)
     [ -n "$jobs" ] && rgargs+=(-j "$jobs")
     for _ in $(seq "$runs"); do
@@ -53,7 +55,14 @@ pair() {
         ours+=("$a")
         peer+=("$b")
         ratios+=("$(awk -v a="$a" -v b="$b" 'BEGIN { printf "%.3f", a / b }')")
+        if [ "$threads" = 1 ]; then
+            c=$(wall cat "${files[@]}")
+            shares+=("$(awk -v a="$a" -v c="$c" 'BEGIN { printf "%.1f", 100 * c / a }')")
+        fi
     done
+    if [ "$threads" = 1 ]; then
+        shares_out+=("read share collection $pattern: $(printf '%s\n' "${shares[@]}" | median) %")
+    fi
     local hits lines
     hits=$("$cli" search --threads "$threads" --settings "$ini" "$pattern" | wc -l)
     lines=$(rg "${rgargs[@]}" -c -- "$literal" "${files[@]}" | awk -F: '{ s += $NF } END { print s + 0 }')
@@ -66,20 +75,14 @@ pair() {
 bytes=$(stat -c %s "${files[@]}" | awk '{ s += $1 } END { print s }')
 echo "collection: ${#files[@]} catalogues, $bytes bytes; load $(cut -d' ' -f1-3 /proc/loadavg)"
 results=()
+shares_out=()
 cores=$(nproc)
 for shape in "${shapes[@]}"; do pair 1 1 "${shape%%|*}" "${shape#*|}"; done
 for shape in "${shapes[@]}"; do pair "$cores" "" "${shape%%|*}" "${shape#*|}"; done
 
-# One thread's read() speed against the one-thread search of the first pattern.
-reads=() searches=()
-first=${shapes[0]%%|*}
-for _ in $(seq "$runs"); do
-    reads+=("$(wall cat "${files[@]}")")
-    searches+=("$(wall "$cli" search --threads 1 --settings "$ini" "$first")")
-done
+# One thread's read() speed of the collection, for scale.
+reads=()
+for _ in $(seq "$runs"); do reads+=("$(wall cat "${files[@]}")"); done
 read_s=$(printf '%s\n' "${reads[@]}" | median)
-search_s=$(printf '%s\n' "${searches[@]}" | median)
-awk -v r="$read_s" -v s="$search_s" -v n="$bytes" -v p="$first" 'BEGIN {
-    printf "read() one thread %.3f s (%.2f GB/s); search %s one thread %.3f s (%.2f GB/s, %.0f %%)\n",
-        r, n / r / 1e9, p, s, n / s / 1e9, 100 * r / s }'
-printf '%s\n' "${results[@]}"
+awk -v r="$read_s" -v n="$bytes" 'BEGIN { printf "read() one thread %.3f s (%.2f GB/s)\n", r, n / r / 1e9 }'
+printf '%s\n' "${results[@]}" "${shares_out[@]}"
