@@ -8,7 +8,8 @@
 # the share the search reaches of it: "read share collection <pattern>: N %".
 #
 # usage: compare_collection.sh [BIN_DIR]
-#   COLLECTION=DIR  the collection to search (default: build-bench/collection-COUNT, made here)
+#   COLLECTION=DIR  the collection to search, as it is (default: build-bench/collection-COUNT,
+#                   made here when missing)
 #   COUNT=1000      its size when it is made here
 #   RUNS=5          pairs per figure
 #   PATTERNS        'pattern|literal ...' (default: file_9*|file_9 *_7_42.dat|_7_42.dat
@@ -22,7 +23,10 @@ command -v rg > /dev/null || { echo "compare_collection: rg missing (package rip
 cli=$bin/korvanex-cli
 [ -x "$cli" ] || { echo "compare_collection: no korvanex-cli in $bin, skipped"; exit 0; }
 collection=${COLLECTION:-$bin/../collection-${COUNT:-1000}}
-"$here/make_collection.sh" "$collection" "${COUNT:-1000}" "$bin" > /dev/null
+# A named collection is searched as it is; only a missing one is made (COUNT catalogues).
+if [ -z "${COLLECTION:-}" ] || [ ! -s "$collection/CDArchiv.ini" ]; then
+    "$here/make_collection.sh" "$collection" "${COUNT:-1000}" "$bin" > /dev/null
+fi
 collection=$(cd "$collection" && pwd)
 ini=$collection/CDArchiv.ini
 files=("$collection"/CD*.QMV)
