@@ -288,9 +288,10 @@ private:
     // Handles every line from m_begin that ends at a CR before m_end and moves m_begin past
     // it (and past a LF right after its CR). False when the search is to end.
     bool handleEndedLines();
-    // Handles the lines of [from, to), both line starts, with the state valid at `from`. The
-    // state is brought on only to the lines that become rows, and to `to`.
-    void handleStretch(std::size_t from, std::size_t to);
+    // Handles the lines of [from, to), both line starts, with the state valid at the line
+    // start `known`. The state is brought on only to the lines that become rows; `known` is
+    // then the last of them.
+    void handleStretch(std::size_t from, std::size_t to, std::size_t& known);
     // True when the line (marker and text) gives a row: a name line whose name matches.
     bool isRow(std::string_view line) const;
     // Hands on the row of a line that isRow, with the state valid at its start.
@@ -482,8 +483,10 @@ bool CatalogueSearch::handleEndedLines() {
     const std::size_t cr = static_cast<std::size_t>(static_cast<const char*>(lastCr) - m_block);
     // The byte after the data is never a LF (see fill).
     const std::size_t stop = lineAfter(cr);
-    // Stretches of about kPaceBytes, each ending at a line end.
+    // Stretches of about kPaceBytes, each ending at a line end. The folder and archive state
+    // is brought on once for the whole block, not per stretch: only rows need it before.
     std::size_t from = begin;
+    std::size_t known = begin;
     while (from < stop) {
         std::size_t to = stop;
         if (cr + 1 - from > kPaceBytes) {
@@ -493,12 +496,14 @@ bool CatalogueSearch::handleEndedLines() {
         if (m_everyLine)
             handleEveryLine(from, to);
         else
-            handleStretch(from, to);
+            handleStretch(from, to, known);
         m_begin = to;
         if (m_stopped || !pace())
             return false;
         from = to;
     }
+    if (!m_everyLine)
+        catchUp(known, stop);
     // A CR that ends the data may still get its LF from the next read.
     m_skipLineFeed = stop == m_end && m_block[stop - 1] == '\r';
     return true;
@@ -514,9 +519,8 @@ void CatalogueSearch::handleEveryLine(std::size_t from, std::size_t to) {
     }
 }
 
-void CatalogueSearch::handleStretch(std::size_t from, std::size_t to) {
-    std::size_t known = from;  // the folder and archive state hold for the line starting here
-    std::size_t next = from;   // the lines before this one are done with
+void CatalogueSearch::handleStretch(std::size_t from, std::size_t to, std::size_t& known) {
+    std::size_t next = from;  // the lines before this one are done with
     std::size_t group = from & ~std::size_t{63};
     while (!m_stopped) {
         std::uint64_t places = 0;
@@ -554,7 +558,6 @@ void CatalogueSearch::handleStretch(std::size_t from, std::size_t to) {
         next = start;
         group = next & ~std::size_t{63};
     }
-    catchUp(known, to);
 }
 
 bool CatalogueSearch::isRow(std::string_view line) const {

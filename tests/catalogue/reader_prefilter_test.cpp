@@ -202,6 +202,30 @@ TEST_F(ReaderFilterTest, AgreesWithPlainReadingOnRandomCatalogues) {
     expectPlainRows(bytes, kPatterns);
 }
 
+// Folder and ZIP lines far apart, with long runs of lines that give no row between them and
+// the rows, so that the state a row needs was set several stretches and blocks before it.
+TEST_F(ReaderFilterTest, AgreesWithPlainReadingWhenTheStateWasSetFarBack) {
+    std::mt19937 random(7);
+    std::string bytes;
+    int folders = 0;
+    while (bytes.size() < 1200 * 1024) {
+        const unsigned kind = random() % 4000;
+        if (kind == 0) {
+            bytes +=
+                makeLine(kFolderLine, "D:\\ORDNER" + std::to_string(++folders) + "\\") + "\r\n";
+        } else if (kind == 1) {
+            bytes += makeLine(kZipLine, "paket" + std::to_string(folders) + ".zip") + "\r\n";
+        } else if (kind < 4) {
+            bytes += makeLine(random() % 2 ? kMemberLine : kFileLine, "readme.txt") + "\r\n";
+        } else {
+            bytes += makeLine(random() % 3 ? kFileLine : kMemberLine,
+                              "datei" + std::to_string(random() % 100000) + ".dat") +
+                     "\r\n";
+        }
+    }
+    expectPlainRows(bytes, {"readme", "*.txt", "*.zip", "paket*", "*e.t?t"});
+}
+
 // The options' filters (folded bytes standing for their capitals too; runs of a whole-name
 // pattern) against names in mixed case, with umlauts in both encodings and members in folders.
 TEST_F(ReaderFilterTest, AgreesWithPlainReadingWithTheOptions) {
