@@ -6,6 +6,7 @@
 
 #include <cerrno>
 
+#include "platform/fs/descriptor.h"
 #include "platform/fs/file_io.h"
 
 namespace korvanex {
@@ -21,21 +22,6 @@ FileStamp stampOf(const struct stat& st) {
     stamp.inode = static_cast<std::uint64_t>(st.st_ino);
     return stamp;
 }
-
-class Descriptor {
-public:
-    explicit Descriptor(int fd) : m_fd(fd) {}
-    ~Descriptor() {
-        if (m_fd >= 0)
-            ::close(m_fd);
-    }
-    Descriptor(const Descriptor&) = delete;
-    Descriptor& operator=(const Descriptor&) = delete;
-    int get() const { return m_fd; }
-
-private:
-    int m_fd;
-};
 
 }  // namespace
 

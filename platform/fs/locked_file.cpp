@@ -7,30 +7,11 @@
 
 #include <cerrno>
 
+#include "platform/fs/descriptor.h"
 #include "platform/fs/file_io.h"
 #include "platform/fs/file_system.h"
 
 namespace korvanex {
-
-namespace {
-
-// Closes a descriptor on every way out.
-class Descriptor {
-public:
-    explicit Descriptor(int fd) : m_fd(fd) {}
-    ~Descriptor() {
-        if (m_fd >= 0)
-            ::close(m_fd);
-    }
-    Descriptor(const Descriptor&) = delete;
-    Descriptor& operator=(const Descriptor&) = delete;
-    int get() const { return m_fd; }
-
-private:
-    int m_fd;
-};
-
-}  // namespace
 
 SmallFileRead readSmallFile(const std::string& path, std::string& out, std::size_t limit) {
     struct stat st;
