@@ -4,7 +4,7 @@
 #include <vector>
 
 #include "catalogue/sha256.h"
-#include "platform/fs/sequential_file.h"
+#include "platform/fs/read_file.h"
 
 namespace korvanex {
 
@@ -37,13 +37,15 @@ void takeChecksums(ScanState& state, ScanHost& host) {
         const std::string path = state.sources[i].nativePath;
         if (path.empty())
             continue;
-        SequentialFile file;
-        const int opened = file.open(path);
+        ReadFile file;
+        const int opened = file.openRegular(path);
+        if (opened == 0)
+            file.adviseSequential();
         bool whole = opened == 0;
         if (opened == ELOOP || opened == EINVAL)
             continue;  // a link or a special file has no content of its own to check
         while (whole) {
-            const ssize_t n = file.read(buffer.data(), buffer.size());
+            const long n = file.read(buffer.data(), buffer.size());
             if (n == 0)
                 break;
             if (n < 0) {

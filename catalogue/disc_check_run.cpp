@@ -13,7 +13,7 @@
 #include "catalogue/scanner.h"
 #include "catalogue/sha256.h"
 #include "platform/fs/file_system.h"
-#include "platform/fs/sequential_file.h"
+#include "platform/fs/read_file.h"
 
 namespace korvanex {
 
@@ -125,9 +125,10 @@ public:
 
     std::optional<Checksum> checksum(std::size_t foundIndex) override {
         const std::string& path = m_found.nativePaths[foundIndex];
-        SequentialFile file;
-        if (path.empty() || file.open(path) != 0)
+        ReadFile file;
+        if (path.empty() || file.openRegular(path) != 0)
             return std::nullopt;
+        file.adviseSequential();
         Sha256 hash;
         for (;;) {
             const auto n = file.read(m_buffer.data(), m_buffer.size());

@@ -7,8 +7,8 @@
 namespace korvanex {
 
 // A file opened for reading from start to end or at given offsets: the file calls of the
-// catalogue reader, the ZIP walk and the archive lister. Errors are the system's error
-// numbers. Closes the file when destroyed.
+// catalogue reader, the ZIP walk, the archive lister and the checksum passes. Errors are the
+// system's error numbers. Closes the file when destroyed.
 class ReadFile {
 public:
     ReadFile() = default;
