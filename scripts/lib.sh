@@ -43,3 +43,11 @@ await_main_window() {
     sleep 0.8
     eval "$(xdotool getwindowgeometry --shell "$win")"
 }
+
+# start_search_window: starts "$prog/korvanex" in the background, sets pid to its process and
+# waits for its search window as await_main_window does.
+start_search_window() {
+    "$prog/korvanex" >/dev/null 2>&1 &
+    pid=$!
+    await_main_window
+}

@@ -47,9 +47,7 @@ CDArchive2=$prog/Sicherung 2001.qmv
 Enabled=0
 INI
 
-"$prog/korvanex" >/dev/null 2>&1 &
-pid=$!
-await_main_window
+start_search_window
 
 # The list's menu on the first entry, then "Sicherung prüfen..." against the backup folder.
 xdotool mousemove $((X + 150)) $((Y + 120)) click 3

@@ -43,9 +43,7 @@ CDVolume1=URLAUB98|2026-06-01-12-00-00-00
 Enabled=0
 INI
 
-"$prog/korvanex" >/dev/null 2>&1 &
-pid=$!
-await_main_window
+start_search_window
 
 # The catalogue list's menu on its first entry, then the catalogue as a tree.
 xdotool mousemove $((X + 150)) $((Y + 120)) click 3

@@ -64,9 +64,7 @@ CDArchive3=$prog/Projekte 2001.qmv
 Enabled=0
 INI
 
-"$prog/korvanex" >/dev/null 2>&1 &
-pid=$!
-await_main_window
+start_search_window
 xdotool mousemove $((X + 200)) $((Y + 60))
 sleep 0.3
 shot search_window_start
